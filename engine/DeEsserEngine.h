@@ -1,0 +1,150 @@
+// The de-essing DSP: band filters, band and reference detectors, the soft-knee gain computer, the per-channel
+// smoothing of the reduction, the lookahead delay lines, and the meter values and analysis feed it publishes.
+#pragma once
+
+#include "engine/AnalysisFifo.h"
+#include "engine/FastMath.h"
+
+#include <atomic>
+#include <vector>
+
+class DeEsserEngine
+{
+public:
+    // One block's view of the ten parameters, in engine units.
+    struct Params
+    {
+        float freq = 7100.0f;
+        float width = 0.9f;
+        float amount = 0.58f;
+        float rangeDb = 12.0f;
+        float speed = 0.6f;
+        float mix = 1.0f;
+        int mode = 1;
+        bool listen = false;
+        bool autoThreshold = true;
+        bool link = true;
+    };
+
+    // State-variable filter in the topology-preserving (trapezoidal) form.
+    struct Svf
+    {
+        float g = 0.0f;
+        float k = 1.0f;
+        float a1 = 0.0f;
+        float a2 = 0.0f;
+        float a3 = 0.0f;
+        float ic1eq = 0.0f;
+        float ic2eq = 0.0f;
+        float low = 0.0f;
+
+        void setCutoff (double cutoffHz, double rate, float damping) noexcept;
+
+        // Returns the band output k * bp, which has unity gain at the cut-off; the low-pass is left in `low`.
+        float processSample (float x) noexcept
+        {
+            const float t = x - ic2eq;
+            const float bp = a1 * ic1eq + a2 * t;
+            const float lp = ic2eq + a2 * ic1eq + a3 * t;
+            ic1eq = 2.0f * bp - ic1eq;
+            ic2eq = 2.0f * lp - ic2eq;
+            low = lp;
+            return k * bp;
+        }
+    };
+
+    enum Mode
+    {
+        wide = 0,
+        split = 1,
+        soft = 2
+    };
+
+    // Filter bank rows.
+    enum Stage
+    {
+        detectorBand = 0,
+        audioBand = 1,
+        audioSoftBand = 2,
+        detectorSoftBand = 3,
+        referenceLowPass = 4,
+        numStages = 5
+    };
+
+    static constexpr int maxChannels = 2;
+    static constexpr int feedChunkSize = 256;
+    static constexpr double lookaheadSeconds = 0.001;
+    static constexpr float softBandDamping = 2.2222223f;  // 1 / 0.45
+    static constexpr float referenceDamping = 1.4144272f; // 1 / 0.707
+    static constexpr double referenceCutoffHz = 2500.0;
+    static constexpr float powerFloor = 1e-12f;
+    static constexpr float autoThresholdFloorDb = -62.0f;
+
+    DeEsserEngine() = default;
+
+    void prepare (double newSampleRate, int channelCount);
+    void updateFilters() noexcept;
+    void process (float* const* channels, int numOutputChannels, int numSamples) noexcept;
+
+    // Soft knee of 6 dB with a slope of 0.8 (5:1), capped at rangeDb.
+    static float gainComputerDb (float overDb, float rangeDb) noexcept
+    {
+        const float a = overDb + 3.0f;
+        const float reduction = overDb <= -3.0f ? 0.0f : (overDb < 3.0f ? (a * 0.8f) * a / 12.0f : overDb * 0.8f);
+        return reduction < rangeDb ? reduction : rangeDb;
+    }
+
+    // How far the band stands out with the automatic threshold: judged against the reference once the band is
+    // loud enough, and never at all at or below -62 dB.
+    static float autoThresholdOverDb (float bandDb, float refDb, float offsetDb) noexcept
+    {
+        float w = (bandDb - autoThresholdFloorDb) * 0.125f;
+        w = w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w);
+        return w * (bandDb - refDb - offsetDb) - (1.0f - w) * 20.0f;
+    }
+
+    // 10 * log10 (power + 1e-12).
+    static float powerToDb (float power) noexcept
+    {
+        return 4.3429448190325175f * fastmath::ln (power + powerFloor);
+    }
+
+    // Decibels::decibelsToGain (-reductionDb) with its default -100 dB floor.
+    static float reductionToGain (float reductionDb) noexcept
+    {
+        const float db = -reductionDb;
+        return db > -100.0f ? fastmath::exp ((db * 0.05f) * 2.302585093f) : 0.0f;
+    }
+
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> maxGainReductionDb { 0.0f };
+    AnalysisFifo analysisFifo;
+    float chunkBefore[feedChunkSize] {};
+    float chunkAfter[feedChunkSize] {};
+    int chunkPos = 0;
+    Params params;
+    std::atomic<double> sampleRate { 48000.0 }; // relaxed: the editor reads it while the audio thread runs
+    int numChannels = 2;
+    int lookaheadSamples = 48;
+    int delayWritePos = 0;
+    Svf filters[numStages][maxChannels];
+    std::vector<float> delayLines[maxChannels];
+    float bandEnv[maxChannels] {};
+    float refEnv[maxChannels] {};
+    float grSmoothed[maxChannels] {};
+    float lastFreq = -1.0f;
+    float lastWidth = -1.0f;
+    float blockInPeak = 0.0f;
+    float blockOutPeak = 0.0f;
+    float blockMaxGr = 0.0f;
+
+private:
+    void publishMeters() noexcept;
+    void feedAnalysis (const float* before, const float* after, int numSamples) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (DeEsserEngine)
+};
+
+static_assert (std::atomic<float>::is_always_lock_free && std::atomic<double>::is_always_lock_free);

@@ -1,0 +1,115 @@
+#include "engine/OrvelProcessor.h"
+#include "engine/ParamIds.h"
+
+OrvelProcessor::OrvelProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "ZUNAORVEL", createParameterLayout()),
+      presets (apvts, createFactoryPresets()),
+      freqParam (apvts.getRawParameterValue (ParamIds::freq)),
+      widthParam (apvts.getRawParameterValue (ParamIds::width)),
+      amountParam (apvts.getRawParameterValue (ParamIds::amount)),
+      rangeParam (apvts.getRawParameterValue (ParamIds::range)),
+      speedParam (apvts.getRawParameterValue (ParamIds::speed)),
+      mixParam (apvts.getRawParameterValue (ParamIds::mix)),
+      modeParam (apvts.getRawParameterValue (ParamIds::mode)),
+      listenParam (apvts.getRawParameterValue (ParamIds::listen)),
+      autoThrParam (apvts.getRawParameterValue (ParamIds::autoThr)),
+      linkParam (apvts.getRawParameterValue (ParamIds::link))
+{
+    presets.excludedIds = { ParamIds::listen };
+    engine.prepare (48000.0, 2);
+    setLatencySamples (engine.lookaheadSamples);
+}
+
+const juce::String OrvelProcessor::getName() const
+{
+    return "ZUNA-ORVEL";
+}
+
+void OrvelProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate, juce::jmax (1, getTotalNumOutputChannels()));
+    setLatencySamples (engine.lookaheadSamples);
+}
+
+void OrvelProcessor::releaseResources() {}
+
+void OrvelProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+}
+
+double OrvelProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool OrvelProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool OrvelProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* OrvelProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool OrvelProcessor::hasEditor() const
+{
+    return true;
+}
+
+int OrvelProcessor::getNumPrograms()
+{
+    return (int) presets.factoryPresets.size();
+}
+
+int OrvelProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void OrvelProcessor::setCurrentProgram (int index)
+{
+    presets.applyFactoryPreset (index);
+}
+
+const juce::String OrvelProcessor::getProgramName (int index)
+{
+    if (index >= 0 && index < getNumPrograms())
+        return presets.factoryPresets[(size_t) index].name;
+    return {};
+}
+
+void OrvelProcessor::changeProgramName (int, const juce::String&) {}
+
+void OrvelProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrvelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (apvts.state.getType()))
+            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool OrvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvelProcessor();
+}

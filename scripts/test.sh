@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds ZUNA-ORVEL and runs every test (under a virtual display, since some tests draw or open windows).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZUNA_BUILD_DIR:-$root/build}"
+
+"$root/scripts/build.sh"
+
+cd "$build"
+xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure --parallel "$(nproc)"
