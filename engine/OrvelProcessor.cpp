@@ -36,8 +36,31 @@ void OrvelProcessor::prepareToPlay (double sampleRate, int)
 
 void OrvelProcessor::releaseResources() {}
 
-void OrvelProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void OrvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    const int n = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
+    if (n < 1 || numSamples < 1)
+        return;
+
+    auto& p = engine.params;
+    p.freq = freqParam->load();
+    p.width = widthParam->load();
+    p.amount = amountParam->load() * 0.01f;
+    p.rangeDb = rangeParam->load();
+    p.speed = speedParam->load() * 0.01f;
+    p.mix = mixParam->load() * 0.01f;
+    p.mode = juce::roundToInt (modeParam->load());
+    p.listen = listenParam->load() > 0.5f;
+    p.autoThreshold = autoThrParam->load() > 0.5f;
+    p.link = linkParam->load() > 0.5f;
+
+    engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
 }
 
 double OrvelProcessor::getTailLengthSeconds() const
@@ -89,18 +112,7 @@ const juce::String OrvelProcessor::getProgramName (int index)
 
 void OrvelProcessor::changeProgramName (int, const juce::String&) {}
 
-void OrvelProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void OrvelProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
-}
+// getStateInformation and setStateInformation: engine/PluginState.cpp.
 
 bool OrvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -1,0 +1,70 @@
+// The plug-in state: the parameter tree with the current preset name and a format version, stored in the
+// framework's binary XML framing.
+#include "engine/OrvelProcessor.h"
+#include "engine/XmlInputGuard.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier presetProperty ("preset");
+const juce::Identifier versionProperty ("version");
+const juce::Identifier parameterType ("PARAM");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+constexpr const char* stateVersion = "1.0.0";
+constexpr const char* defaultPresetName = "Default";
+
+// The XML text inside a block in the framework's binary framing passes the nesting guard. A block that is not in
+// that framing passes too; the framework's reader refuses it afterwards.
+bool framedTextIsSafe (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return true;
+
+    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return true;
+
+    return isXmlInputSafe (static_cast<const char*> (data) + 8, (size_t)juce::jmin (sizeInBytes - 8, length));
+}
+
+// True when some parameter entry holds a value that reads as NaN: the parameter store would take it as it is and
+// leave the parameter outside its range.
+bool holdsUnreadableValue (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& store)
+{
+    for (const auto& child : tree)
+        if (child.hasType (parameterType) && store.getParameter (child[idProperty].toString()) != nullptr &&
+            child.hasProperty (valueProperty) && std::isnan ((float)child[valueProperty]))
+            return true;
+    return false;
+}
+} // namespace
+
+void OrvelProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto copy = apvts.copyState();
+    copy.setProperty (presetProperty, presets.currentName.get(), nullptr);
+    copy.setProperty (versionProperty, stateVersion, nullptr);
+
+    if (auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrvelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || !framedTextIsSafe (data, sizeInBytes))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || !xml->hasTagName (apvts.state.getType().toString()))
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    if (!tree.isValid() || holdsUnreadableValue (tree, apvts))
+        return;
+
+    presets.currentName = tree.getProperty (presetProperty, defaultPresetName).toString();
+    apvts.replaceState (tree);
+}

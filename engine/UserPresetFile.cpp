@@ -1,0 +1,69 @@
+#include "engine/UserPresetFile.h"
+#include "engine/XmlInputGuard.h"
+
+namespace UserPresetFile
+{
+juce::File getFolder()
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                          .getChildFile ("Pelmora")
+                          .getChildFile ("ZUNA-ORVEL");
+    base.createDirectory();
+
+    const auto folder = base.getChildFile ("Presets");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::Array<juce::File> listFiles()
+{
+    auto files = getFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    files.sort();
+    return files;
+}
+
+std::unique_ptr<juce::XmlElement> read (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return nullptr;
+
+    // Read with a bound, so that a huge file or an endless one (a device behind a link) is refused rather than
+    // read into memory.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, maxFileSize + 1);
+    if ((juce::int64)bytes.getSize() > maxFileSize)
+        return nullptr;
+
+    // Parsed from text rather than from the file, so that a document type declaration cannot pull in other files.
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int)bytes.getSize());
+    if (!isXmlInputSafe (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return nullptr;
+
+    auto root = juce::XmlDocument::parse (text);
+    if (root == nullptr || !root->hasTagName (rootTag))
+        return nullptr;
+    return root;
+}
+
+juce::String makeLegalName (const juce::String& typedName)
+{
+    return juce::File::createLegalFileName (typedName.trim());
+}
+
+bool write (const juce::XmlElement& document, const juce::File& target)
+{
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk())
+            return false;
+
+        document.writeTo (out, juce::XmlElement::TextFormat());
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace UserPresetFile
