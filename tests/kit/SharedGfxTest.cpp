@@ -45,9 +45,10 @@ TEST (SharedGfx, HoldsThePoppinsTypefaces)
     EXPECT_EQ (gfx->regular->getStyle(), "Regular");
     EXPECT_EQ (gfx->bold->getName(), "Poppins");
     EXPECT_EQ (gfx->bold->getStyle(), "Bold");
-    EXPECT_TRUE (gfx->medium->getName().startsWith ("Poppins")) << gfx->medium->getName();
-    EXPECT_TRUE (gfx->medium->getName().contains ("Medium") || gfx->medium->getStyle().contains ("Medium"))
-        << gfx->medium->getName() << " / " << gfx->medium->getStyle();
+    // The medium file names itself "Poppins Medium" / "Regular" in its legacy name records and
+    // "Poppins" / "Medium" in its typographic ones; FreeType reports the latter.
+    const auto mediumNames = gfx->medium->getName() + " / " + gfx->medium->getStyle();
+    EXPECT_TRUE (mediumNames == "Poppins / Medium" || mediumNames == "Poppins Medium / Regular") << mediumNames;
 
     // The three weights really are different outlines: bold is the widest.
     const auto widthOf = [] (const juce::Typeface::Ptr& t) { return t->getStringWidth ("SMOOTH VOCAL"); };
