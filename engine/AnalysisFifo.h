@@ -18,7 +18,7 @@ public:
     // Reader thread: copies up to maxSamples pending pairs, oldest first, and returns how many it copied.
     int read (float* beforeDest, float* afterDest, int maxSamples) noexcept;
 
-    juce::AbstractFifo fifo { capacity };
+    juce::AbstractFifo fifo{capacity};
     std::vector<float> before;
     std::vector<float> after;
 

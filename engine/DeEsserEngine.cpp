@@ -68,15 +68,16 @@ using Svf = DeEsserEngine::Svf;
 
 // Filters, envelopes and delay lines, sample by sample; the channels' chains are independent and interleave.
 template <int NumCh>
-void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offset, int length,
-                             const BlockConstants& c, Slice& s) noexcept
+void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offset, int length, const BlockConstants& c,
+                             Slice& s) noexcept
 {
-    const int detectorStage = c.mode == DeEsserEngine::soft ? DeEsserEngine::detectorSoftBand
-                                                            : DeEsserEngine::detectorBand;
-    Svf det[NumCh], ref[NumCh], band[NumCh], soft[NumCh];
-    float envB[NumCh], envR[NumCh], peak[NumCh];
-    const float* in[NumCh];
-    float* line[NumCh];
+    const int detectorStage =
+        c.mode == DeEsserEngine::soft ? DeEsserEngine::detectorSoftBand : DeEsserEngine::detectorBand;
+    constexpr int n = DeEsserEngine::maxChannels;
+    Svf det[n], ref[n], band[n], soft[n];
+    float envB[n], envR[n], peak[n];
+    const float* in[n];
+    float* line[n];
 
     for (int ch = 0; ch < NumCh; ++ch)
     {
@@ -163,7 +164,7 @@ void computeTargets (float* target, const float* refLevel, int length, const Blo
 template <int NumCh>
 float smoothReductions (DeEsserEngine& e, int length, const BlockConstants& c, Slice& s, float maxGr) noexcept
 {
-    float gr[NumCh];
+    float gr[DeEsserEngine::maxChannels];
     for (int ch = 0; ch < NumCh; ++ch)
         gr[ch] = e.grSmoothed[ch];
 
@@ -225,8 +226,8 @@ float applyReduction (float* out, const float* gr, const float* d, const float* 
 }
 
 template <int NumCh>
-void processSlice (DeEsserEngine& e, float* const* channels, int offset, int length, const BlockConstants& c,
-                   Slice& s, float& outPeak, float& maxGr) noexcept
+void processSlice (DeEsserEngine& e, float* const* channels, int offset, int length, const BlockConstants& c, Slice& s,
+                   float& outPeak, float& maxGr) noexcept
 {
     runFiltersAndEnvelopes<NumCh> (e, channels, offset, length, c, s);
 
@@ -254,7 +255,7 @@ void processSlice (DeEsserEngine& e, float* const* channels, int offset, int len
 
 void DeEsserEngine::Svf::setCutoff (double cutoffHz, double rate, float damping) noexcept
 {
-    g = (float) std::tan (cutoffHz * juce::MathConstants<double>::pi / rate);
+    g = (float)std::tan (cutoffHz * juce::MathConstants<double>::pi / rate);
     k = damping;
     a1 = 1.0f / ((g + k) * g + 1.0f);
     a2 = a1 * g;
@@ -265,10 +266,10 @@ void DeEsserEngine::prepare (double newSampleRate, int channelCount)
 {
     sampleRate.store (newSampleRate, std::memory_order_relaxed);
     numChannels = channelCount < 1 ? 1 : std::min (channelCount, maxChannels);
-    lookaheadSamples = std::max (1, (int) std::round (newSampleRate * lookaheadSeconds));
+    lookaheadSamples = std::max (1, (int)std::round (newSampleRate * lookaheadSeconds));
 
     for (auto& line : delayLines)
-        line.assign ((size_t) lookaheadSamples, 0.0f);
+        line.assign ((size_t)lookaheadSamples, 0.0f);
 
     for (int ch = 0; ch < maxChannels; ++ch)
     {
@@ -305,8 +306,8 @@ void DeEsserEngine::updateFilters() noexcept
     const double top = 0.45 * fs;
     const auto limit = [top] (double hz) { return hz < 20.0 ? 20.0 : std::min (hz, top); };
 
-    const double bandHz = limit ((double) centre);
-    const double softHz = limit ((double) std::min (1.25f * centre, (float) (0.4 * fs)));
+    const double bandHz = limit ((double)centre);
+    const double softHz = limit ((double)std::min (1.25f * centre, (float)(0.4 * fs)));
     const double referenceHz = std::min (top, referenceCutoffHz);
     const float bandDamping = 1.0f / q;
 
@@ -328,7 +329,7 @@ void DeEsserEngine::process (float* const* channels, int numOutputChannels, int 
         return;
 
     updateFilters();
-    const auto c = makeBlockConstants ((float) sampleRate.load (std::memory_order_relaxed), params);
+    const auto c = makeBlockConstants ((float)sampleRate.load (std::memory_order_relaxed), params);
 
     Slice s;
     float outPeak = blockOutPeak;
@@ -356,8 +357,8 @@ void DeEsserEngine::feedAnalysis (const float* before, const float* after, int n
     while (numSamples > 0)
     {
         const int n = std::min (feedChunkSize - chunkPos, numSamples);
-        std::memcpy (chunkBefore + chunkPos, before, sizeof (float) * (size_t) n);
-        std::memcpy (chunkAfter + chunkPos, after, sizeof (float) * (size_t) n);
+        std::memcpy (chunkBefore + chunkPos, before, sizeof (float) * (size_t)n);
+        std::memcpy (chunkAfter + chunkPos, after, sizeof (float) * (size_t)n);
         chunkPos += n;
         before += n;
         after += n;
@@ -382,7 +383,7 @@ void DeEsserEngine::publishMeters() noexcept
 
     // Raise only: the reader takes the value with an exchange against 0, so nothing raised in between is lost.
     float current = maxGainReductionDb.load();
-    while (blockMaxGr > current && ! maxGainReductionDb.compare_exchange_weak (current, blockMaxGr))
+    while (blockMaxGr > current && !maxGainReductionDb.compare_exchange_weak (current, blockMaxGr))
     {
     }
 

@@ -116,24 +116,24 @@ public:
         return db > -100.0f ? fastmath::exp ((db * 0.05f) * 2.302585093f) : 0.0f;
     }
 
-    std::atomic<float> inputPeak { 0.0f };
-    std::atomic<float> outputPeak { 0.0f };
-    std::atomic<float> gainReductionDb { 0.0f };
-    std::atomic<float> maxGainReductionDb { 0.0f };
+    std::atomic<float> inputPeak{0.0f};
+    std::atomic<float> outputPeak{0.0f};
+    std::atomic<float> gainReductionDb{0.0f};
+    std::atomic<float> maxGainReductionDb{0.0f};
     AnalysisFifo analysisFifo;
-    float chunkBefore[feedChunkSize] {};
-    float chunkAfter[feedChunkSize] {};
+    float chunkBefore[feedChunkSize]{};
+    float chunkAfter[feedChunkSize]{};
     int chunkPos = 0;
     Params params;
-    std::atomic<double> sampleRate { 48000.0 }; // relaxed: the editor reads it while the audio thread runs
+    std::atomic<double> sampleRate{48000.0}; // relaxed: the editor reads it while the audio thread runs
     int numChannels = 2;
     int lookaheadSamples = 48;
     int delayWritePos = 0;
     Svf filters[numStages][maxChannels];
     std::vector<float> delayLines[maxChannels];
-    float bandEnv[maxChannels] {};
-    float refEnv[maxChannels] {};
-    float grSmoothed[maxChannels] {};
+    float bandEnv[maxChannels]{};
+    float refEnv[maxChannels]{};
+    float grSmoothed[maxChannels]{};
     float lastFreq = -1.0f;
     float lastWidth = -1.0f;
     float blockInPeak = 0.0f;

@@ -36,7 +36,7 @@ inline float ln (float x) noexcept
     y = y * m * z;
 
     // ln 2 split in two parts so that e * ln 2 adds without losing the polynomial's low bits.
-    const float fe = (float) e;
+    const float fe = (float)e;
     y += fe * -2.12194440e-4f;
     y -= 0.5f * z;
     return (m + y) + fe * 0.693359375f;
@@ -48,9 +48,9 @@ inline float exp (float x) noexcept
     x = x < -87.3f ? -87.3f : (x > 88.3f ? 88.3f : x);
 
     const float fx = x * 1.44269504088896341f + 0.5f;
-    std::int32_t n = (std::int32_t) fx;
-    n -= (float) n > fx ? 1 : 0;
-    const float fn = (float) n;
+    std::int32_t n = (std::int32_t)fx;
+    n -= (float)n > fx ? 1 : 0;
+    const float fn = (float)n;
 
     x -= fn * 0.693359375f;
     x -= fn * -2.12194440e-4f;

@@ -1,0 +1,17 @@
+// Counts heap allocations made on the calling thread. The test binary replaces the global operator new family
+// (and, with glibc, malloc, calloc and realloc) so that every allocation passes through the counter.
+#pragma once
+
+class ScopedAllocationCount
+{
+public:
+    ScopedAllocationCount();
+    ~ScopedAllocationCount();
+
+    // Allocations this thread made since construction.
+    long count() const;
+
+private:
+    long start;
+    bool wasCounting;
+};
