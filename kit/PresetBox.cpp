@@ -2,6 +2,7 @@
 #include "PresetBox.h"
 
 #include "HeaderControlFrame.h"
+#include "JuceCompat.h"
 #include "SharedGfx.h"
 #include "Theme.h"
 
@@ -47,8 +48,10 @@ void PresetBox::paint (juce::Graphics& g)
     g.drawText (presetName, juce::Rectangle<float> (t.getX() + labelWidth, t.getY(), nameWidth, t.getHeight()),
                 juce::Justification::centredLeft, true);
 
+    constexpr juce::juce_wchar arrow = 0x25BE; // small down-pointing triangle
     g.setColour (pal.textDim);
-    g.drawText (juce::String::fromUTF8 ("\xe2\x96\xbe"), t, juce::Justification::centredRight, true);
+    g.setFont (compat::fontWithCharacter (g.getCurrentFont(), arrow));
+    g.drawText (juce::String::charToString (arrow), t, juce::Justification::centredRight, true);
 }
 
 void PresetBox::mouseUp (const juce::MouseEvent&)

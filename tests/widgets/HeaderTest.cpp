@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 
 #include "kit/Header.h"
+#include "kit/JuceCompat.h"
 #include "kit/SharedGfx.h"
 #include "kit/Theme.h"
 
@@ -193,6 +194,26 @@ TEST_F (HeaderTest, PresetBoxNameRepaintsOnlyOnChange)
     box.setName ("Default");
     EXPECT_TRUE (sameImage (render (box, background), defaultLook));
     EXPECT_TRUE (box.getName().isEmpty());
+}
+
+// Poppins has no small down-pointing triangle; the preset box's arrow must not come out as the empty box.
+TEST_F (HeaderTest, PresetArrowFallsBackToAFontThatHasIt)
+{
+    const auto kitFont = zuna::makeFont (12.0f, 0);
+    const auto hasGlyph = [] (const juce::Font& font, juce::juce_wchar c)
+    {
+        juce::Path glyph, missing;
+        font.getTypefacePtr()->getOutlineForGlyph (static_cast<int> (c), glyph);
+        font.getTypefacePtr()->getOutlineForGlyph (0xFFFF, missing);
+        return glyph != missing;
+    };
+
+    EXPECT_EQ (zuna::compat::fontWithCharacter (kitFont, 'P').getTypefacePtr(), kitFont.getTypefacePtr());
+    EXPECT_FALSE (hasGlyph (kitFont, 0x25BE));
+    const auto arrowFont = zuna::compat::fontWithCharacter (kitFont, 0x25BE);
+    EXPECT_NE (arrowFont.getTypefacePtr(), kitFont.getTypefacePtr());
+    EXPECT_FLOAT_EQ (arrowFont.getHeight(), 12.0f);
+    EXPECT_TRUE (hasGlyph (arrowFont, 0x25BE));
 }
 
 TEST_F (HeaderTest, LightLogoRecolourRule)

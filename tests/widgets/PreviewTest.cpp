@@ -1,5 +1,6 @@
-// Renders a header and a row of every control in both themes to widgets_preview.png (and a 2x
-// close-up) in the working directory, for looking at; checks only that both themes were drawn.
+// Renders a header and a row of every control in both themes to widgets_preview.png (and at twice
+// the size to widgets_preview_2x.png) in the working directory, for looking at; checks only that
+// both themes were drawn.
 #include "WidgetTestSupport.h"
 
 #include "kit/Drawing.h"
@@ -117,7 +118,7 @@ TEST_F (PreviewTest, RendersHeaderAndControlsInBothThemes)
     PreviewPanel panel (processor);
 
     juce::Image sheet (juce::Image::ARGB, panelWidth, panelHeight * 2, true, juce::SoftwareImageType());
-    juce::Image closeUp (juce::Image::ARGB, 1100, 400 * 2, true, juce::SoftwareImageType());
+    juce::Image closeUp (juce::Image::ARGB, panelWidth * 2, panelHeight * 4, true, juce::SoftwareImageType());
     juce::Colour backgrounds[2];
 
     for (int i = 0; i < 2; ++i)
@@ -126,12 +127,8 @@ TEST_F (PreviewTest, RendersHeaderAndControlsInBothThemes)
         backgrounds[i] = zuna::palette().windowBackground;
         juce::Graphics g (sheet);
         g.drawImageAt (renderPanel (panel, 1.0f), 0, panelHeight * i);
-
-        // 2x of the header's centre and right end, and of the first knobs and toggles.
-        const auto big = renderPanel (panel, 2.0f);
         juce::Graphics c (closeUp);
-        c.drawImage (big, 0, 400 * i, 1100, 200, 680, 0, 1100, 200);
-        c.drawImage (big, 0, 400 * i + 200, 1100, 200, 60, 230, 1100, 200);
+        c.drawImageAt (renderPanel (panel, 2.0f), 0, panelHeight * 2 * i);
     }
 
     EXPECT_EQ (sheet.getPixelAt (5, 200), backgrounds[0]);
