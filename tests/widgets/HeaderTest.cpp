@@ -94,6 +94,35 @@ TEST_F (HeaderTest, IconButtonsReactOnlyToReleasesInside)
     EXPECT_EQ (clicks, 2);
 }
 
+TEST_F (HeaderTest, IconButtonsDrawTheirIcons)
+{
+    const auto fill = zuna::palette().controlFill;
+    const auto iconColour = juce::Colour (0xFFC9D1DF);
+
+    // Chevrons: the tip row's ink lies right of the centre for next, left of it for previous.
+    zuna::IconButton next (zuna::IconButton::next), previous (zuna::IconButton::previous);
+    for (auto* button : {&next, &previous})
+        button->setSize (34, 34);
+    const auto nextTip = inkColumns (render (next, background), {2, 17, 30, 1}, fill);
+    const auto previousTip = inkColumns (render (previous, background), {2, 17, 30, 1}, fill);
+    EXPECT_GE (nextTip.getStart(), 17);
+    EXPECT_LE (nextTip.getEnd(), 21);
+    EXPECT_GE (previousTip.getStart(), 13);
+    EXPECT_LE (previousTip.getEnd(), 17);
+
+    // Gear: a hole in the middle, a tooth straight up, a valley beside it.
+    zuna::IconButton gear (zuna::IconButton::menu);
+    gear.setSize (34, 34);
+    const auto image = render (gear, background);
+    EXPECT_EQ (hex (image.getPixelAt (17, 17)), hex (fill));
+    EXPECT_EQ (hex (image.getPixelAt (17, 12)), hex (iconColour));
+    EXPECT_EQ (hex (image.getPixelAt (17, 10)), hex (iconColour));
+    EXPECT_EQ (hex (image.getPixelAt (19, 10)), hex (fill));
+
+    zuna::lightTheme.store (true);
+    EXPECT_EQ (hex (render (gear, background).getPixelAt (17, 12)), hex (juce::Colour (0xFF3B4458)));
+}
+
 TEST_F (HeaderTest, PresetBoxAndThemeSwitchActOnEveryRelease)
 {
     zuna::Header header ("ZUNA-ORVEL", "SMOOTH VOCAL DE-ESSER");
