@@ -18,7 +18,17 @@ juce::File getFolder()
 juce::Array<juce::File> listFiles()
 {
     auto files = getFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
-    files.sort();
+
+    // juce::File orders paths case-sensitively where the file system is; the list is ordered ignoring case on
+    // every platform, so that "a b", "A" and "b" keep their places wherever the presets folder lives.
+    struct IgnoringCase
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareIgnoreCase (b.getFullPathName());
+        }
+    } order;
+    files.sort (order);
     return files;
 }
 

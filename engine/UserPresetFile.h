@@ -19,7 +19,7 @@ inline constexpr juce::int64 maxFileSize = 1 << 20;
 // Documents/Pelmora/ZUNA-ORVEL/Presets, created when missing (the result of creating it is not checked).
 juce::File getFolder();
 
-// The preset files directly inside the folder, ordered by the framework's case-insensitive path order.
+// The preset files directly inside the folder, ordered by their full paths compared ignoring case.
 juce::Array<juce::File> listFiles();
 
 // The file's document element when it is a readable XML file whose root tag is the preset root (any case);

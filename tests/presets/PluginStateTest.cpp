@@ -1,0 +1,254 @@
+// The plug-in state: the block's framing and content, restoring it, and blocks that must be ignored.
+#include "PresetTestSupport.h"
+
+#include <thread>
+
+using namespace presettest;
+
+namespace
+{
+juce::MemoryBlock stateOf (OrvelProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+// The XML text of a block, read by hand from the framing rather than by the framework's reader.
+juce::String xmlTextOf (const juce::MemoryBlock& block)
+{
+    const auto length = (size_t)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int)length);
+}
+
+// A block in the framework's framing around any text.
+juce::MemoryBlock frame (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int)xmlText.getNumBytesAsUTF8());
+    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+void restore (OrvelProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int)block.getSize());
+}
+
+juce::String stateText (const juce::String& root, const juce::String& attributes, const juce::String& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + " " + attributes + ">" + children + "</" + root + ">";
+}
+} // namespace
+
+using PluginState = PresetTest;
+
+TEST_F (PluginState, FreshProcessorBlock)
+{
+    const auto block = stateOf (*processor);
+    ASSERT_GT (block.getSize(), 9u);
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32)block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = xmlTextOf (block);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n")) << text;
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "ZUNAORVEL");
+    EXPECT_EQ (xml->getStringAttribute ("preset"), "Default");
+    EXPECT_EQ (xml->getStringAttribute ("version"), "1.0.0");
+
+    Values stored;
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        stored[child->getStringAttribute ("id")] = (float)child->getDoubleAttribute ("value");
+    }
+    EXPECT_EQ (xml->getNumChildElements(), 10);
+    ASSERT_EQ (stored.size(), defaults.size());
+    for (const auto& [id, value] : defaults)
+        EXPECT_NEAR (stored[id], value, 1.0e-6f) << id;
+}
+
+TEST_F (PluginState, SaveChangeRestore)
+{
+    scramble (*processor);
+    presets().currentName = "Somewhere";
+    const auto saved = snapshot (*processor);
+    const auto block = stateOf (*processor);
+
+    presets().applyFactoryPreset (3);
+    setPlain (*processor, "listen", 0.0f);
+    restore (*processor, block);
+    EXPECT_EQ (snapshot (*processor), saved);
+    EXPECT_EQ (presets().currentName.get(), "Somewhere");
+
+    OrvelProcessor second;
+    restore (second, block);
+    EXPECT_EQ (snapshot (second), saved);
+    EXPECT_EQ (second.presets.currentName.get(), "Somewhere");
+}
+
+TEST_F (PluginState, SavingLeavesTheLiveTreeAlone)
+{
+    presets().currentName = "Named";
+    stateOf (*processor);
+    EXPECT_FALSE (processor->apvts.state.hasProperty ("preset"));
+    EXPECT_FALSE (processor->apvts.state.hasProperty ("version"));
+
+    // After a restore the tree carries both; a save overwrites them in place.
+    restore (*processor, frame (stateText ("ZUNAORVEL", "preset=\"Old\" version=\"0.1\" extra=\"kept\"", "")));
+    presets().currentName = "New";
+    const auto xml = juce::parseXML (xmlTextOf (stateOf (*processor)));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("preset"), "New");
+    EXPECT_EQ (xml->getStringAttribute ("version"), "1.0.0");
+    EXPECT_EQ (xml->getStringAttribute ("extra"), "kept");
+}
+
+TEST_F (PluginState, AcceptedRootsAndVersions)
+{
+    struct Case
+    {
+        const char* root;
+        const char* attributes;
+        const char* expectedName;
+    };
+    const Case cases[] = {
+        {"ZUNAORVEL", "version=\"1.0.0\"", "Default"}, // no preset
+        {"zunaOrvel", "preset=\"Cased\"", "Cased"},
+        {"ZUNAORVEL", "preset=\"Future\" version=\"9.9\"", "Future"},
+        {"ZUNAORVEL", "preset=\"\"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        presets().currentName = "Before";
+        setPlain (*processor, "freq", 3000.0f);
+        restore (*processor, frame (stateText (c.root, c.attributes,
+                                               "<PARAM id=\"freq\" value=\"9000\"/><PARAM id=\"mode\" value=\"2\"/>")));
+        EXPECT_EQ (presets().currentName.get(), c.expectedName) << c.root << " " << c.attributes;
+        EXPECT_FLOAT_EQ (plain (*processor, "freq"), 9000.0f) << c.root;
+        EXPECT_FLOAT_EQ (plain (*processor, "mode"), 2.0f) << c.root;
+    }
+}
+
+TEST_F (PluginState, IgnoredBlocksChangeNothing)
+{
+    scramble (*processor);
+    presets().currentName = "Kept";
+    const auto before = snapshot (*processor);
+
+    const auto good = frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<PARAM id=\"freq\" value=\"9000\"/>"));
+    auto withLength = [&] (int length)
+    {
+        auto block = good;
+        auto* bytes = static_cast<juce::uint8*> (block.getData());
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = (juce::uint8) (((juce::uint32)length >> (8 * i)) & 0xff);
+        return block;
+    };
+    auto withMagic = [&] (char first)
+    {
+        auto block = good;
+        static_cast<char*> (block.getData())[0] = first;
+        return block;
+    };
+    const auto eightBytes = juce::MemoryBlock (good.getData(), 8);
+    const auto deep =
+        juce::String::repeatedString ("<PARAM>", 200000) + juce::String::repeatedString ("</PARAM>", 200000);
+
+    const std::pair<const char*, juce::MemoryBlock> blocks[] = {
+        {"empty", juce::MemoryBlock()},
+        {"eight bytes", eightBytes},
+        {"other magic", withMagic ('W')},
+        {"zero length", withLength (0)},
+        {"negative length", withLength (-5)},
+        {"top bit set", withLength ((int)0x80000010u)},
+        {"not xml", frame ("this is not xml")},
+        {"other root", frame (stateText ("OTHERPLUGIN", "preset=\"New\"", "<PARAM id=\"freq\" value=\"9000\"/>"))},
+        {"NaN value", frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<PARAM id=\"freq\" value=\"nan\"/>"))},
+        {"deeply nested", frame (stateText ("ZUNAORVEL", "preset=\"New\"", deep))},
+    };
+    for (const auto& [what, block] : blocks)
+    {
+        restore (*processor, block);
+        EXPECT_EQ (snapshot (*processor), before) << what;
+        EXPECT_EQ (presets().currentName.get(), "Kept") << what;
+    }
+    processor->setStateInformation (nullptr, 100);
+    EXPECT_EQ (presets().currentName.get(), "Kept");
+}
+
+TEST_F (PluginState, LengthBeyondTheDataParsesWhatIsThere)
+{
+    auto block = frame (stateText ("ZUNAORVEL", "preset=\"Long\"", "<PARAM id=\"width\" value=\"1.5\"/>"));
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+    bytes[5] = 0x7f; // length far past the end
+    restore (*processor, block);
+    EXPECT_EQ (presets().currentName.get(), "Long");
+    EXPECT_FLOAT_EQ (plain (*processor, "width"), 1.5f);
+}
+
+TEST_F (PluginState, OutOfRangeValuesAreClamped)
+{
+    restore (*processor, frame (stateText ("ZUNAORVEL", "preset=\"Wild\"",
+                                           "<PARAM id=\"freq\" value=\"1e30\"/><PARAM id=\"range\" value=\"-inf\"/>"
+                                           "<PARAM id=\"mode\" value=\"17\"/><PARAM id=\"link\" value=\"abc\"/>")));
+    expectValues (*processor, {{"freq", 16000.0f}, {"range", 0.0f}, {"mode", 2.0f}, {"link", 0.0f}});
+}
+
+TEST_F (PluginState, UnknownParamIsKeptThroughALaterSave)
+{
+    auto text = xmlTextOf (stateOf (*processor));
+    text = text.replace ("</ZUNAORVEL>", "<PARAM id=\"future\" value=\"3\"/></ZUNAORVEL>");
+    restore (*processor, frame (text));
+
+    const auto xml = juce::parseXML (xmlTextOf (stateOf (*processor)));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NE (xml->getChildByAttribute ("id", "future"), nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 11);
+}
+
+// The host may save and restore on its own thread while the editor changes presets on the message thread.
+TEST_F (PluginState, SaveAndRestoreRaceWithPresetChanges)
+{
+    const auto block = frame (stateText ("ZUNAORVEL", "preset=\"From host\"", "<PARAM id=\"freq\" value=\"9000\"/>"));
+    std::atomic<bool> stop{false};
+    std::thread host (
+        [&]
+        {
+            juce::MemoryBlock saved;
+            while (!stop)
+            {
+                processor->getStateInformation (saved);
+                restore (*processor, block);
+            }
+        });
+
+    juce::StringArray validNames ("From host");
+    for (const auto& preset : presets().factoryPresets)
+        validNames.add (preset.name);
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        presets().applyFactoryPreset (i % 9);
+        const juce::String shown = presets().currentName; // what a preset box would read
+        if (!validNames.contains (shown))
+        {
+            ADD_FAILURE() << "torn or unknown name: " << shown;
+            break;
+        }
+    }
+    stop = true;
+    host.join();
+    EXPECT_TRUE (validNames.contains (presets().currentName.get()));
+}

@@ -1,0 +1,258 @@
+// User preset files: the presets folder and its listing, the exact ".zunap" text, loading what readers accept,
+// legal names, replacing files, and files that are not presets.
+#include "PresetTestSupport.h"
+
+using namespace presettest;
+
+namespace
+{
+juce::String presetText (const juce::String& body, const juce::String& root = "ZUNAPRESET")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + " product=\"ZUNA-ORVEL\">" + body + "</" + root +
+           ">\n";
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    EXPECT_TRUE (file.loadFileAsData (block));
+    return block;
+}
+} // namespace
+
+using UserPresets = PresetTest;
+
+TEST_F (UserPresets, SavedFileAtDefaultsHasTheExactBytes)
+{
+    setPlain (*processor, "listen", 1.0f); // never stored
+    ASSERT_TRUE (presets().saveUserPreset ("Plain"));
+
+    const char* expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                           "\r\n"
+                           "<ZUNAPRESET product=\"ZUNA-ORVEL\">\r\n"
+                           "  <P id=\"freq\" v=\"7100.0\"/>\r\n"
+                           "  <P id=\"width\" v=\"0.8999999761581421\"/>\r\n"
+                           "  <P id=\"amount\" v=\"58.0\"/>\r\n"
+                           "  <P id=\"range\" v=\"12.0\"/>\r\n"
+                           "  <P id=\"speed\" v=\"60.0\"/>\r\n"
+                           "  <P id=\"mix\" v=\"100.0\"/>\r\n"
+                           "  <P id=\"mode\" v=\"1.0\"/>\r\n"
+                           "  <P id=\"autoThr\" v=\"1.0\"/>\r\n"
+                           "  <P id=\"link\" v=\"1.0\"/>\r\n"
+                           "</ZUNAPRESET>\r\n";
+
+    const auto file = presetsFolder().getChildFile ("Plain.zunap");
+    const auto bytes = bytesOf (file);
+    EXPECT_EQ (bytes.toString().toStdString(), std::string (expected));
+    EXPECT_EQ (presets().currentName.get(), "Plain");
+}
+
+TEST_F (UserPresets, NumberTextsOfOtherValues)
+{
+    presets().applyFactoryPreset (4); // Podcast Voice: width 1.2, mode SOFT
+    setPlain (*processor, "amount", 58.3f);
+    setPlain (*processor, "autoThr", 0.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Numbers"));
+
+    const auto text = presetsFolder().getChildFile ("Numbers.zunap").loadFileAsString();
+    for (const auto* line :
+         {"<P id=\"width\" v=\"1.200000047683716\"/>", "<P id=\"amount\" v=\"58.29999923706055\"/>",
+          "<P id=\"mode\" v=\"2.0\"/>", "<P id=\"autoThr\" v=\"0.0\"/>", "<P id=\"freq\" v=\"6500.0\"/>"})
+        EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
+}
+
+TEST_F (UserPresets, SavedPresetReloadsInAFreshProcessor)
+{
+    scramble (*processor);
+    ASSERT_TRUE (presets().saveUserPreset ("Round trip"));
+    const auto saved = snapshot (*processor);
+
+    OrvelProcessor second;
+    ASSERT_TRUE (second.presets.loadUserPreset (presetsFolder().getChildFile ("Round trip.zunap")));
+    auto expected = saved;
+    expected["listen"] = 0.0f; // not stored, so the fresh processor keeps its own
+    EXPECT_EQ (snapshot (second), expected);
+    EXPECT_EQ (second.presets.currentName.get(), "Round trip");
+}
+
+TEST_F (UserPresets, ReaderAcceptsAnyTagCaseAndRefusesOtherRoots)
+{
+    const auto lower = writePresetFile (
+        "lower", "<zunapreset product=\"ZUNA-ORVEL\"><p id=\"freq\" v=\"9000\"/><P id=\"mix\" v=\"20\"/></zunapreset>");
+    ASSERT_TRUE (presets().loadUserPreset (lower));
+    expectValues (*processor, {{"freq", 9000.0f}, {"mix", 20.0f}});
+    EXPECT_EQ (presets().currentName.get(), "lower");
+
+    const auto before = snapshot (*processor);
+    for (const auto& content :
+         {presetText ("<P id=\"freq\" v=\"3000\"/>", "OTHERPRESET"), juce::String ("not xml <"), juce::String()})
+    {
+        const auto file = writePresetFile ("other", content);
+        EXPECT_FALSE (presets().loadUserPreset (file)) << content;
+        EXPECT_EQ (snapshot (*processor), before);
+        EXPECT_EQ (presets().currentName.get(), "lower");
+    }
+    EXPECT_FALSE (presets().loadUserPreset (presetsFolder().getChildFile ("missing.zunap")));
+    EXPECT_FALSE (presets().loadUserPreset (juce::File()));
+    EXPECT_FALSE (presets().loadUserPreset (presetsFolder()));
+    EXPECT_EQ (presets().currentName.get(), "lower");
+}
+
+TEST_F (UserPresets, MissingValueReadsAsZeroClampedIntoRange)
+{
+    scramble (*processor);
+    const auto file = writePresetFile (
+        "zeros", presetText ("<P id=\"freq\"/><P id=\"width\"/><P id=\"mode\"/><P id=\"link\" v=\"\"/><P id=\"mix\" "
+                             "v=\"abc\"/>"));
+    ASSERT_TRUE (presets().loadUserPreset (file));
+    expectValues (*processor, {{"freq", 2000.0f}, {"width", 0.3f}, {"mode", 0.0f}, {"link", 0.0f}, {"mix", 0.0f}});
+}
+
+TEST_F (UserPresets, IgnoresExcludedUnknownAndMiscasedIds)
+{
+    const auto before = snapshot (*processor);
+    const auto file = writePresetFile ("ignored", presetText ("<P id=\"listen\" v=\"1\"/>"
+                                                              "<P id=\"Freq\" v=\"3000\"/>"
+                                                              "<P ID=\"freq\" v=\"3000\"/>"
+                                                              "<P id=\"nothing\" v=\"3\"/>"
+                                                              "<Q id=\"mix\" v=\"5\"/>"
+                                                              "<P v=\"5\"/>"));
+    ASSERT_TRUE (presets().loadUserPreset (file));
+    EXPECT_EQ (snapshot (*processor), before);
+    EXPECT_EQ (presets().currentName.get(), "ignored");
+}
+
+TEST_F (UserPresets, FileWithTwoValuesChangesOnlyThose)
+{
+    scramble (*processor);
+    auto expected = snapshot (*processor);
+    expected["freq"] = 4321.0f;
+    expected["width"] = 1.5f;
+
+    const auto file = writePresetFile ("Two", presetText ("<P id=\"freq\" v=\"4321\"/><P id=\"width\" v=\"1.5\"/>"));
+    ASSERT_TRUE (presets().loadUserPreset (file));
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR (plain (*processor, id), value, 1.0e-4f) << id;
+    EXPECT_EQ (presets().currentName.get(), "Two");
+}
+
+TEST_F (UserPresets, LaterElementOverridesEarlierAndOddNumbersAreClamped)
+{
+    const auto file = writePresetFile ("Odd", presetText ("<P id=\"freq\" v=\"3000\"/><P id=\"freq\" v=\"5000\"/>"
+                                                          "<P id=\"range\" v=\"1e300\"/>"
+                                                          "<P id=\"amount\" v=\"-inf\"/>"
+                                                          "<P id=\"speed\" v=\"nan\"/>"
+                                                          "<P id=\"width\" v=\"  1.25xyz\"/>"));
+    ASSERT_TRUE (presets().loadUserPreset (file));
+    expectValues (*processor,
+                  {{"freq", 5000.0f}, {"range", 24.0f}, {"amount", 0.0f}, {"speed", 60.0f}, {"width", 1.25f}});
+}
+
+TEST_F (UserPresets, EmptyRootLoadsAndOnlyTheNameChanges)
+{
+    scramble (*processor);
+    const auto before = snapshot (*processor);
+    const auto file = writePresetFile ("Empty", "<ZUNAPRESET/>");
+    EXPECT_TRUE (presets().loadUserPreset (file));
+    EXPECT_EQ (snapshot (*processor), before);
+    EXPECT_EQ (presets().currentName.get(), "Empty");
+}
+
+TEST_F (UserPresets, SavingMakesTheTypedNameLegal)
+{
+    struct Case
+    {
+        juce::String typed, legal;
+    };
+    const Case cases[] = {
+        {"  Vox: Lead/2  ", "Vox Lead2"},
+        {"a\"#@,;:<>*^|?\\/b", "ab"},
+        {"Tab\tinside", "Tab\tinside"},
+        {" x: ", "x"},
+        {"?? x", " x"}, // trimmed first, so the space left after removing stays
+        {juce::String::repeatedString ("n", 200), juce::String::repeatedString ("n", 128)},
+    };
+    for (const auto& c : cases)
+    {
+        presetsFolder().deleteRecursively();
+        ASSERT_TRUE (presets().saveUserPreset (c.typed)) << c.typed;
+        EXPECT_EQ (presets().currentName.get(), c.legal);
+        EXPECT_EQ (fileNames (PresetManager::getUserPresetFiles()), juce::StringArray (c.legal + ".zunap"));
+    }
+}
+
+TEST_F (UserPresets, NameWithNothingLegalWritesNothing)
+{
+    presets().applyFactoryPreset (5);
+    for (const auto* typed : {"???", "", "   ", " ?/: "})
+    {
+        EXPECT_FALSE (presets().saveUserPreset (typed)) << typed;
+        EXPECT_EQ (presets().currentName.get(), "Bright Pop");
+        EXPECT_TRUE (PresetManager::getUserPresetFiles().isEmpty());
+    }
+}
+
+TEST_F (UserPresets, SavingTwiceReplacesTheFile)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("My preset"));
+    setPlain (*processor, "freq", 11000.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("My preset"));
+
+    const auto children = presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    ASSERT_EQ (children.size(), 1) << fileNames (children).joinIntoString (", ");
+    EXPECT_TRUE (children[0].loadFileAsString().contains ("<P id=\"freq\" v=\"11000.0\"/>"));
+}
+
+TEST_F (UserPresets, FailedWriteReportsFailureAndKeepsTheName)
+{
+    presets().applyFactoryPreset (2);
+    // A folder in the way, with something inside so that it cannot simply be removed.
+    ASSERT_TRUE (presetsFolder().getChildFile ("Blocked.zunap/inside").createDirectory());
+    EXPECT_FALSE (presets().saveUserPreset ("Blocked"));
+    EXPECT_EQ (presets().currentName.get(), "Male Rap");
+    EXPECT_TRUE (presetsFolder().getChildFile ("Blocked.zunap").isDirectory());
+    EXPECT_EQ (presetsFolder().getNumberOfChildFiles (juce::File::findFiles), 0); // no temporary left behind
+}
+
+TEST_F (UserPresets, ListingOrderAndWhatIsListed)
+{
+    for (const auto* name : {"b", "A", "a b"})
+        writePresetFile (name, presetText (""));
+    presetsFolder().getChildFile ("notes.txt").replaceWithText ("hello");
+    presetsFolder().getChildFile ("x.zunap").createDirectory();
+    presetsFolder().getChildFile ("x.zunap/inner.zunap").replaceWithText ("<ZUNAPRESET/>");
+
+    EXPECT_EQ (fileNames (PresetManager::getUserPresetFiles()),
+               juce::StringArray ({"a b.zunap", "A.zunap", "b.zunap"}));
+
+    for (const auto* name : {"Vocal2", "Vocal", "Vocal 2", "_x"})
+        writePresetFile (name, presetText (""));
+    EXPECT_EQ (fileNames (PresetManager::getUserPresetFiles()),
+               juce::StringArray (
+                   {"a b.zunap", "A.zunap", "b.zunap", "Vocal 2.zunap", "Vocal.zunap", "Vocal2.zunap", "_x.zunap"}));
+}
+
+TEST_F (UserPresets, ListingCreatesTheMissingFolder)
+{
+    ASSERT_FALSE (presetsFolder().exists());
+    EXPECT_TRUE (PresetManager::getUserPresetFiles().isEmpty());
+    EXPECT_TRUE (presetsFolder().isDirectory());
+    EXPECT_EQ (PresetManager::getPresetsFolder(), presetsFolder());
+    EXPECT_TRUE (PresetManager::getPresetsFolder().isAChildOf (juce::File (getenv ("HOME"))));
+}
+
+TEST_F (UserPresets, RefusesHugeAndDeeplyNestedFiles)
+{
+    scramble (*processor);
+    const auto before = snapshot (*processor);
+    presets().currentName = "Before";
+
+    const auto hugeValue = juce::String::repeatedString ("1", 2 << 20);
+    const auto deep = juce::String::repeatedString ("<P>", 100000) + juce::String::repeatedString ("</P>", 100000);
+    for (const auto& content : {presetText ("<P id=\"freq\" v=\"" + hugeValue + "\"/>"), presetText (deep)})
+    {
+        EXPECT_FALSE (presets().loadUserPreset (writePresetFile ("Hostile", content)));
+        EXPECT_EQ (snapshot (*processor), before);
+        EXPECT_EQ (presets().currentName.get(), "Before");
+    }
+}
