@@ -7,6 +7,7 @@ PACKAGES=(
     juce-modules-source juce-modules-source-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick x11-utils
+    ardour
 )
 
 missing=()
