@@ -6,7 +6,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang
     juce-modules-source juce-modules-source-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth imagemagick x11-utils
+    xvfb xauth imagemagick x11-utils fonts-dejavu-core
     ardour
 )
 
