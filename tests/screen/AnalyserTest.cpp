@@ -1,5 +1,6 @@
 // The spectrum analyser: levels, smoothing rates, ring handling and the display curves.
 #include "editor/SpectrumAnalyser.h"
+#include "dsp/AllocationCounter.h"
 #include "engine/AnalysisFifo.h"
 
 #include <gtest/gtest.h>
@@ -244,4 +245,28 @@ TEST (SpectrumAnalyser, SmoothingUsesTheOldValues)
     std::vector<float> shortCurve{1.0f, 9.0f};
     smoothDisplayCurve (shortCurve);
     EXPECT_EQ (shortCurve, (std::vector<float>{1.0f, 9.0f}));
+}
+
+TEST (SpectrumAnalyser, TicksAllocateNothing)
+{
+    Analysis a;
+    std::vector<float> before, after;
+    int start = 0;
+    const auto tick = [&]
+    {
+        a.analyser->pullFromFifo (*a.fifo);
+        a.analyser->buildDisplayCurves (698.0f, 48000.0, -92.0f, -6.0f, before, after);
+    };
+    pushPairs (*a.fifo, start, 4096, sineAtBin (40, 0.5f), sineAtBin (41, 0.5f));
+    tick(); // the curves take their length once
+
+    long allocations = 0;
+    for (int pairs : {1536, 0, 32512, 256})
+    {
+        pushPairs (*a.fifo, start += 4096, pairs, sineAtBin (40, 0.5f), sineAtBin (41, 0.5f));
+        ScopedAllocationCount counter;
+        tick();
+        allocations += counter.count();
+    }
+    EXPECT_EQ (allocations, 0);
 }
