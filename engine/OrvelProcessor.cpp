@@ -1,4 +1,5 @@
 #include "engine/OrvelProcessor.h"
+#include "editor/OrvelEditor.h"
 #include "engine/ParamIds.h"
 
 OrvelProcessor::OrvelProcessor()
@@ -80,7 +81,7 @@ bool OrvelProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* OrvelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvelEditor (*this);
 }
 
 bool OrvelProcessor::hasEditor() const

@@ -1,0 +1,205 @@
+// Shared helpers of the editor tests: rendering with the software renderer, repaint and parameter-event
+// recorders, synthetic clicks, running the message loop, and a guard for the process-wide look state.
+#pragma once
+
+#include "editor/OrvelContent.h"
+#include "editor/OrvelEditor.h"
+#include "engine/OrvelProcessor.h"
+#include "kit/Theme.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace juce
+{
+// The framework's own one-message dispatch (runDispatchLoopUntil needs modal loops, which the plug-in has not).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace editortest
+{
+
+// Paints a component and its children at their own size onto an opaque background.
+inline juce::Image render (juce::Component& component, juce::Colour background = juce::Colours::black)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),
+                       true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (background);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+inline bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// Largest difference of the red, green and blue channels.
+inline int rgbDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+// Counts repaint requests of one component without a window: a component with a cached image hands
+// every repaint of itself to that image first. Installing one repaints the component (and its parents).
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter (juce::Component& c) : component (c)
+    {
+        component.setCachedComponentImage (new CountingImage (count));
+        count = 0;
+    }
+    ~RepaintCounter()
+    {
+        component.setCachedComponentImage (nullptr);
+    }
+
+    int count = 0;
+
+private:
+    struct CountingImage : juce::CachedComponentImage
+    {
+        explicit CountingImage (int& c) : counter (c) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            ++counter;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++counter;
+            return true;
+        }
+        void releaseResources() override {}
+        int& counter;
+    };
+
+    juce::Component& component;
+};
+
+// What the processor told its listeners (the host's view): value changes and gesture starts and ends.
+class HostRecorder : private juce::AudioProcessorListener
+{
+public:
+    explicit HostRecorder (juce::AudioProcessor& p) : processor (p)
+    {
+        processor.addListener (this);
+    }
+    ~HostRecorder() override
+    {
+        processor.removeListener (this);
+    }
+
+    int valueChanges = 0;
+    int gestureBegins = 0;
+    int gestureEnds = 0;
+    juce::Array<int> changedIndexes;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        ++valueChanges;
+        changedIndexes.add (index);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+    {
+        ++gestureBegins;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override
+    {
+        ++gestureEnds;
+    }
+
+    juce::AudioProcessor& processor;
+};
+
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<int> position)
+{
+    const auto p = position.toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &target,
+                             &target, now, p, now, 1, false);
+}
+
+// A press and release in the middle of the component, delivered straight to it.
+inline void click (juce::Component& target)
+{
+    const auto centre = target.getLocalBounds().getCentre();
+    target.mouseDown (mouseEvent (target, centre));
+    target.mouseUp (mouseEvent (target, centre));
+}
+
+// Runs the message loop for about `milliseconds`, so timers, async updates and menu results arrive.
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+inline float plainValue (OrvelProcessor& processor, const char* id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+inline void setPlainValue (OrvelProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// The preset box as it shows `name`: a box of the same size painted with that name.
+inline bool presetBoxShows (zuna::PresetBox& box, const juce::String& name)
+{
+    zuna::PresetBox reference;
+    reference.setBounds (box.getLocalBounds());
+    reference.setName (name);
+    return sameImage (render (box), render (reference));
+}
+
+// Each test starts dark with the kit's start accents and no remembered theme or width, and leaves it so.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        reset();
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (20);
+        reset();
+    }
+
+    static void reset()
+    {
+        zuna::lightTheme.store (false);
+        zuna::accents() = {juce::Colour (0xFF24C9FF), juce::Colour (0xFFB46BFF)};
+        zuna::getThemeFile().deleteFile();
+        zuna::getWindowSizeFile().deleteFile();
+    }
+};
+
+} // namespace editortest
