@@ -1,6 +1,7 @@
-// The engine's per-block DSP. A block is worked through in short slices: the recursive parts (filters,
-// envelopes, reduction smoothing, delay lines) run sample by sample with both channels interleaved, while the
-// level and gain conversions in between run over the whole slice at once so that they vectorise.
+// The engine's per-block DSP. A block is worked through in short slices, with both channels side by side in
+// four-float vectors: the recursive parts (filters, envelopes, reduction smoothing) run sample by sample with
+// the two channels' detector and reference filters in one vector and their two audio filters in another, while
+// the level and gain conversions in between run two samples of both channels at a time.
 #include "engine/DeEsserEngine.h"
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 
 namespace
 {
-constexpr int sliceLength = 128;
+using simd::Float4;
+
+constexpr int sliceLength = 128; // even: the vector passes take two samples at a time
 
 constexpr float bandAttackSeconds = 0.0003f;
 constexpr float bandReleaseSeconds = 0.008f;
@@ -54,202 +57,254 @@ BlockConstants makeBlockConstants (float fs, const DeEsserEngine::Params& p) noe
     return c;
 }
 
-// Per-slice working arrays; on the stack, so the block path never allocates.
+// Per-slice working arrays, each sample's values for both channels side by side; one spare row lets the
+// two-sample passes run over an odd slice. On the stack, so the block path never allocates.
 struct Slice
 {
-    float target[DeEsserEngine::maxChannels][sliceLength]; // band envelope, then target, then smoothed reduction
-    float refLevel[DeEsserEngine::maxChannels][sliceLength];
-    float delayed[DeEsserEngine::maxChannels][sliceLength];
-    float bandOut[DeEsserEngine::maxChannels][sliceLength];
-    float softOut[DeEsserEngine::maxChannels][sliceLength];
+    alignas (16) float levels[sliceLength + 1][4];    // band envelope 0, 1, reference envelope 0, 1
+    alignas (16) float audio[sliceLength + 1][4];     // audio band 0, 1, audio soft band 0, 1
+    alignas (16) float delayed[sliceLength + 1][2];   // delayed input 0, 1
+    alignas (16) float reduction[sliceLength + 1][2]; // target, then smoothed reduction, 0, 1
 };
 
-using Svf = DeEsserEngine::Svf;
+// Two stages of the filter bank for both channels: lanes [first 0, first 1, second 0, second 1].
+struct FilterLanes
+{
+    Float4 a1, a2, a3, k, ic1eq, ic2eq, low;
+};
 
-// Filters, envelopes and delay lines, sample by sample; the channels' chains are independent and interleave.
-template <int NumCh>
+FilterLanes gatherFilters (const DeEsserEngine& e, int first, int second, bool stereo) noexcept
+{
+    const auto& f0 = e.filters[first];
+    const auto& f1 = e.filters[second];
+    const float on = stereo ? 1.0f : 0.0f; // an unused channel's lanes run on zeros
+    FilterLanes l;
+    l.a1 = simd::make (f0[0].a1, f0[1].a1, f1[0].a1, f1[1].a1);
+    l.a2 = simd::make (f0[0].a2, f0[1].a2, f1[0].a2, f1[1].a2);
+    l.a3 = simd::make (f0[0].a3, f0[1].a3, f1[0].a3, f1[1].a3);
+    l.k = simd::make (f0[0].k, f0[1].k, f1[0].k, f1[1].k);
+    l.ic1eq = simd::make (f0[0].ic1eq, on * f0[1].ic1eq, f1[0].ic1eq, on * f1[1].ic1eq);
+    l.ic2eq = simd::make (f0[0].ic2eq, on * f0[1].ic2eq, f1[0].ic2eq, on * f1[1].ic2eq);
+    l.low = simd::splat (0.0f);
+    return l;
+}
+
+void scatterFilters (DeEsserEngine& e, int first, int second, bool stereo, const FilterLanes& l) noexcept
+{
+    alignas (16) float ic1[4], ic2[4], low[4];
+    simd::store (ic1, l.ic1eq);
+    simd::store (ic2, l.ic2eq);
+    simd::store (low, l.low);
+    const int channels = stereo ? 2 : 1;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto& f0 = e.filters[first][ch];
+        auto& f1 = e.filters[second][ch];
+        f0.ic1eq = ic1[ch];
+        f0.ic2eq = ic2[ch];
+        f0.low = low[ch];
+        f1.ic1eq = ic1[ch + 2];
+        f1.ic2eq = ic2[ch + 2];
+        f1.low = low[ch + 2];
+    }
+}
+
+// One trapezoidal state-variable tick of four filters; returns bp and leaves lp in `low`.
+inline Float4 tick (FilterLanes& f, Float4 x) noexcept
+{
+    const Float4 t = x - f.ic2eq;
+    const Float4 bp = f.a1 * f.ic1eq + f.a2 * t;
+    const Float4 lp = f.ic2eq + f.a2 * f.ic1eq + f.a3 * t;
+    f.ic1eq = bp + bp - f.ic1eq;
+    f.ic2eq = lp + lp - f.ic2eq;
+    f.low = lp;
+    return bp;
+}
+
+// Filters, envelopes and delay lines, sample by sample.
+template <bool Stereo>
 void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offset, int length, const BlockConstants& c,
                              Slice& s) noexcept
 {
-    const int detectorStage =
-        c.mode == DeEsserEngine::soft ? DeEsserEngine::detectorSoftBand : DeEsserEngine::detectorBand;
-    constexpr int n = DeEsserEngine::maxChannels;
-    Svf det[n], ref[n], band[n], soft[n];
-    float envB[n], envR[n], peak[n];
-    const float* in[n];
-    float* line[n];
+    const int detector = c.mode == DeEsserEngine::soft ? DeEsserEngine::detectorSoftBand : DeEsserEngine::detectorBand;
+    FilterLanes detection = gatherFilters (e, detector, DeEsserEngine::referenceLowPass, Stereo);
+    FilterLanes audio = gatherFilters (e, DeEsserEngine::audioBand, DeEsserEngine::audioSoftBand, Stereo);
 
-    for (int ch = 0; ch < NumCh; ++ch)
-    {
-        det[ch] = e.filters[detectorStage][ch];
-        ref[ch] = e.filters[DeEsserEngine::referenceLowPass][ch];
-        band[ch] = e.filters[DeEsserEngine::audioBand][ch];
-        soft[ch] = e.filters[DeEsserEngine::audioSoftBand][ch];
-        envB[ch] = e.bandEnv[ch];
-        envR[ch] = e.refEnv[ch];
-        peak[ch] = e.blockInPeak;
-        in[ch] = channels[ch] + offset;
-        line[ch] = e.delayLines[ch].data();
-    }
+    const Float4 referenceLanes = simd::lessThan (simd::splat (0.5f), simd::make (0.0f, 0.0f, 1.0f, 1.0f));
+    const Float4 attack = simd::make (c.bandAttack, c.bandAttack, c.refAttack, c.refAttack);
+    const Float4 release = simd::make (c.bandRelease, c.bandRelease, c.refRelease, c.refRelease);
+    const float on = Stereo ? 1.0f : 0.0f;
+    Float4 env = simd::make (e.bandEnv[0], on * e.bandEnv[1], e.refEnv[0], on * e.refEnv[1]);
+    Float4 peak = simd::splat (0.0f);
 
+    const float* in0 = channels[0] + offset;
+    const float* in1 = Stereo ? channels[1] + offset : nullptr;
+    float* line0 = e.delayLines[0].data();
+    float* line1 = e.delayLines[1].data();
     const int lookahead = e.lookaheadSamples;
     int pos = e.delayWritePos;
 
     for (int i = 0; i < length; ++i)
     {
-        for (int ch = 0; ch < NumCh; ++ch)
+        const float x0 = in0[i];
+        const float x1 = Stereo ? in1[i] : 0.0f;
+        const float d0 = line0[pos];
+        line0[pos] = x0;
+        float d1 = 0.0f;
+        if constexpr (Stereo)
         {
-            const float x = in[ch][i];
-            peak[ch] = std::max (std::abs (x), peak[ch]);
-
-            const float b = det[ch].processSample (x);
-            const float bandPower = b * b;
-            ref[ch].processSample (x);
-            const float refPower = ref[ch].low * ref[ch].low;
-
-            envB[ch] += (bandPower - envB[ch]) * (bandPower > envB[ch] ? c.bandAttack : c.bandRelease);
-            envR[ch] += (refPower - envR[ch]) * (refPower > envR[ch] ? c.refAttack : c.refRelease);
-            s.target[ch][i] = envB[ch];
-            s.refLevel[ch][i] = envR[ch];
-
-            const float d = line[ch][pos];
-            line[ch][pos] = x;
-            s.delayed[ch][i] = d;
-            s.bandOut[ch][i] = band[ch].processSample (d);
-            s.softOut[ch][i] = soft[ch].processSample (d);
+            d1 = line1[pos];
+            line1[pos] = x1;
         }
-
         if (++pos == lookahead)
             pos = 0;
+
+        const Float4 x = simd::make (x0, x1, x0, x1);
+        peak = simd::max (simd::abs (x), peak);
+
+        // Band output k * bp on the detector lanes, the low-pass on the reference lanes.
+        const Float4 bp = tick (detection, x);
+        const Float4 out = simd::select (referenceLanes, detection.low, detection.k * bp);
+        const Float4 power = out * out;
+        env = env + (power - env) * simd::select (simd::lessThan (env, power), attack, release);
+        simd::store (s.levels[i], env);
+
+        const Float4 d = simd::make (d0, d1, d0, d1);
+        simd::store (s.audio[i], audio.k * tick (audio, d));
+        s.delayed[i][0] = d0;
+        s.delayed[i][1] = d1;
     }
 
-    for (int ch = 0; ch < NumCh; ++ch)
+    alignas (16) float envelopes[4];
+    simd::store (envelopes, env);
+    for (int ch = 0; ch < (Stereo ? 2 : 1); ++ch)
     {
-        e.filters[detectorStage][ch] = det[ch];
-        e.filters[DeEsserEngine::referenceLowPass][ch] = ref[ch];
-        e.filters[DeEsserEngine::audioBand][ch] = band[ch];
-        e.filters[DeEsserEngine::audioSoftBand][ch] = soft[ch];
-        e.bandEnv[ch] = envB[ch];
-        e.refEnv[ch] = envR[ch];
-        e.blockInPeak = std::max (peak[ch], e.blockInPeak);
+        e.bandEnv[ch] = envelopes[ch];
+        e.refEnv[ch] = envelopes[ch + 2];
     }
-
+    scatterFilters (e, detector, DeEsserEngine::referenceLowPass, Stereo, detection);
+    scatterFilters (e, DeEsserEngine::audioBand, DeEsserEngine::audioSoftBand, Stereo, audio);
+    e.blockInPeak = std::max (simd::largestLane (peak), e.blockInPeak);
     e.delayWritePos = pos;
 }
 
-// Envelope levels to target reductions, over the whole slice.
-void computeTargets (float* target, const float* refLevel, int length, const BlockConstants& c) noexcept
+// Envelope levels to target reductions, two samples of both channels at a time.
+template <bool AutoThreshold, bool Link> void computeTargets (Slice& s, int length, const BlockConstants& c) noexcept
 {
-    if (c.autoThreshold)
+    const Float4 range = simd::splat (c.rangeDb);
+    const Float4 offset = simd::splat (c.autoOffsetDb);
+    const Float4 threshold = simd::splat (c.fixedThresholdDb);
+
+    for (int i = 0; i < length; i += 2)
     {
-        for (int i = 0; i < length; ++i)
-        {
-            const float bandDb = DeEsserEngine::powerToDb (target[i]);
-            const float refDb = DeEsserEngine::powerToDb (refLevel[i]);
-            const float over = DeEsserEngine::autoThresholdOverDb (bandDb, refDb, c.autoOffsetDb);
-            target[i] = DeEsserEngine::gainComputerDb (over, c.rangeDb);
-        }
-    }
-    else
-    {
-        for (int i = 0; i < length; ++i)
-        {
-            const float over = DeEsserEngine::powerToDb (target[i]) - c.fixedThresholdDb;
-            target[i] = DeEsserEngine::gainComputerDb (over, c.rangeDb);
-        }
+        const Float4 now = DeEsserEngine::powerToDb (simd::load (s.levels[i]));
+        const Float4 next = DeEsserEngine::powerToDb (simd::load (s.levels[i + 1]));
+        const Float4 bandDb = simd::lowHalves (now, next); // [0 now, 1 now, 0 next, 1 next]
+        const Float4 over = AutoThreshold
+                                ? DeEsserEngine::autoThresholdOverDb (bandDb, simd::highHalves (now, next), offset)
+                                : bandDb - threshold;
+        Float4 target = DeEsserEngine::gainComputerDb (over, range);
+        if constexpr (Link)
+            target = simd::max (target, simd::swapPairs (target));
+        simd::store (s.reduction[i], target);
     }
 }
 
 // Smooths the targets into the reductions, in place, and returns the slice's largest reduction.
-template <int NumCh>
+template <bool Stereo>
 float smoothReductions (DeEsserEngine& e, int length, const BlockConstants& c, Slice& s, float maxGr) noexcept
 {
-    float gr[DeEsserEngine::maxChannels];
-    for (int ch = 0; ch < NumCh; ++ch)
-        gr[ch] = e.grSmoothed[ch];
+    const Float4 attack = simd::splat (c.grAttack);
+    const Float4 release = simd::splat (c.grRelease);
+    Float4 gr = simd::make (e.grSmoothed[0], Stereo ? e.grSmoothed[1] : 0.0f, 0.0f, 0.0f);
+    Float4 largest = simd::splat (0.0f);
 
     for (int i = 0; i < length; ++i)
     {
-        for (int ch = 0; ch < NumCh; ++ch)
-        {
-            const float t = s.target[ch][i];
-            gr[ch] += (t - gr[ch]) * (t > gr[ch] ? c.grAttack : c.grRelease);
-            s.target[ch][i] = gr[ch];
-            maxGr = std::max (gr[ch], maxGr);
-        }
+        const Float4 target = simd::loadLow2 (s.reduction[i]);
+        gr = gr + (target - gr) * simd::select (simd::lessThan (gr, target), attack, release);
+        simd::storeLow2 (s.reduction[i], gr);
+        largest = simd::max (gr, largest);
     }
 
-    for (int ch = 0; ch < NumCh; ++ch)
-        e.grSmoothed[ch] = gr[ch];
+    alignas (16) float smoothed[4];
+    simd::store (smoothed, gr);
+    e.grSmoothed[0] = smoothed[0];
+    if constexpr (Stereo)
+        e.grSmoothed[1] = smoothed[1];
 
-    return maxGr;
+    return std::max (simd::largestLane (largest), maxGr);
 }
 
-// Gains and the output of one channel over the slice; returns the running output peak.
-float applyReduction (float* out, const float* gr, const float* d, const float* bandOut, const float* softOut,
-                      int length, const BlockConstants& c, float peak) noexcept
+// Gains, modes, listen and mix, two samples of both channels at a time, written to the channels' outputs.
+void applyReduction (float* out0, float* out1, const Slice& s, int length, const BlockConstants& c,
+                     Float4& peak) noexcept
 {
-    if (c.listen)
+    const Float4 mix = simd::splat (c.mix);
+    const Float4 one = simd::splat (1.0f);
+    const bool softBand = c.mode == DeEsserEngine::soft;
+
+    for (int i = 0; i < length; i += 2)
     {
-        const float* heard = c.mode == DeEsserEngine::soft ? softOut : bandOut;
-        for (int i = 0; i < length; ++i)
+        const Float4 d = simd::load (s.delayed[i]); // [0 now, 1 now, 0 next, 1 next], like the others
+        const Float4 now = simd::load (s.audio[i]);
+        const Float4 next = simd::load (s.audio[i + 1]);
+        const Float4 band = softBand ? simd::highHalves (now, next) : simd::lowHalves (now, next);
+
+        Float4 y;
+        if (c.listen)
         {
-            out[i] = heard[i];
-            peak = std::max (std::abs (heard[i]), peak);
+            y = band;
         }
-        return peak;
-    }
-
-    const float mix = c.mix;
-
-    if (c.mode == DeEsserEngine::wide)
-    {
-        for (int i = 0; i < length; ++i)
+        else
         {
-            const float y = DeEsserEngine::reductionToGain (gr[i]) * d[i];
-            const float mixed = d[i] + (y - d[i]) * mix;
-            out[i] = mixed;
-            peak = std::max (std::abs (mixed), peak);
+            const Float4 gain = DeEsserEngine::reductionToGain (simd::load (s.reduction[i]));
+            const Float4 reduced = c.mode == DeEsserEngine::wide ? gain * d : d + (gain - one) * band;
+            y = d + (reduced - d) * mix;
         }
-        return peak;
-    }
 
-    const float* band = c.mode == DeEsserEngine::soft ? softOut : bandOut;
-    for (int i = 0; i < length; ++i)
-    {
-        const float y = d[i] + (DeEsserEngine::reductionToGain (gr[i]) - 1.0f) * band[i];
-        const float mixed = d[i] + (y - d[i]) * mix;
-        out[i] = mixed;
-        peak = std::max (std::abs (mixed), peak);
+        peak = simd::max (simd::abs (y), peak);
+
+        const Float4 byChannel = simd::evenThenOdd (y); // [0 now, 0 next, 1 now, 1 next]
+        if (i + 1 < length)
+        {
+            simd::storeLow2 (out0 + i, byChannel);
+            if (out1 != nullptr)
+                simd::storeHigh2 (out1 + i, byChannel);
+        }
+        else
+        {
+            alignas (16) float last[4];
+            simd::store (last, byChannel);
+            out0[i] = last[0];
+            if (out1 != nullptr)
+                out1[i] = last[2];
+        }
     }
-    return peak;
 }
 
-template <int NumCh>
+template <bool Stereo>
 void processSlice (DeEsserEngine& e, float* const* channels, int offset, int length, const BlockConstants& c, Slice& s,
-                   float& outPeak, float& maxGr) noexcept
+                   Float4& outPeak, float& maxGr) noexcept
 {
-    runFiltersAndEnvelopes<NumCh> (e, channels, offset, length, c, s);
+    runFiltersAndEnvelopes<Stereo> (e, channels, offset, length, c, s);
 
-    for (int ch = 0; ch < NumCh; ++ch)
-        computeTargets (s.target[ch], s.refLevel[ch], length, c);
-
-    if constexpr (NumCh == 2)
+    if (length % 2 != 0)
     {
-        if (c.link)
-            for (int i = 0; i < length; ++i)
-            {
-                const float t = std::max (s.target[0][i], s.target[1][i]);
-                s.target[0][i] = t;
-                s.target[1][i] = t;
-            }
+        // The spare row: a copy of the last levels (any finite values would do) and silence.
+        std::memcpy (s.levels[length], s.levels[length - 1], sizeof (s.levels[length]));
+        std::memset (s.audio[length], 0, sizeof (s.audio[length]));
+        std::memset (s.delayed[length], 0, sizeof (s.delayed[length]));
     }
 
-    maxGr = smoothReductions<NumCh> (e, length, c, s, maxGr);
+    const bool link = Stereo && c.link;
+    if (c.autoThreshold)
+        link ? computeTargets<true, true> (s, length, c) : computeTargets<true, false> (s, length, c);
+    else
+        link ? computeTargets<false, true> (s, length, c) : computeTargets<false, false> (s, length, c);
 
-    for (int ch = 0; ch < NumCh; ++ch)
-        outPeak = applyReduction (channels[ch] + offset, s.target[ch], s.delayed[ch], s.bandOut[ch], s.softOut[ch],
-                                  length, c, outPeak);
+    maxGr = smoothReductions<Stereo> (e, length, c, s, maxGr);
+    applyReduction (channels[0] + offset, Stereo ? channels[1] + offset : nullptr, s, length, c, outPeak);
 }
 } // namespace
 
@@ -332,22 +387,25 @@ void DeEsserEngine::process (float* const* channels, int numOutputChannels, int 
     const auto c = makeBlockConstants ((float)sampleRate.load (std::memory_order_relaxed), params);
 
     Slice s;
-    float outPeak = blockOutPeak;
+    Float4 outPeak = simd::splat (0.0f);
     float maxGr = blockMaxGr;
+    float before[sliceLength];
 
     for (int offset = 0; offset < numSamples; offset += sliceLength)
     {
         const int length = std::min (sliceLength, numSamples - offset);
 
         if (nCh == 2)
-            processSlice<2> (*this, channels, offset, length, c, s, outPeak, maxGr);
+            processSlice<true> (*this, channels, offset, length, c, s, outPeak, maxGr);
         else
-            processSlice<1> (*this, channels, offset, length, c, s, outPeak, maxGr);
+            processSlice<false> (*this, channels, offset, length, c, s, outPeak, maxGr);
 
-        feedAnalysis (s.delayed[0], channels[0] + offset, length);
+        for (int i = 0; i < length; ++i)
+            before[i] = s.delayed[i][0];
+        feedAnalysis (before, channels[0] + offset, length);
     }
 
-    blockOutPeak = outPeak;
+    blockOutPeak = std::max (simd::largestLane (outPeak), blockOutPeak);
     blockMaxGr = maxGr;
     publishMeters();
 }

@@ -86,34 +86,46 @@ public:
     void updateFilters() noexcept;
     void process (float* const* channels, int numOutputChannels, int numSamples) noexcept;
 
+    // The per-sample level arithmetic, written once for a single float and for simd::Float4.
+
     // Soft knee of 6 dB with a slope of 0.8 (5:1), capped at rangeDb.
-    static float gainComputerDb (float overDb, float rangeDb) noexcept
+    template <typename F> static F gainComputerDb (F overDb, F rangeDb) noexcept
     {
-        const float a = overDb + 3.0f;
-        const float reduction = overDb <= -3.0f ? 0.0f : (overDb < 3.0f ? (a * 0.8f) * a / 12.0f : overDb * 0.8f);
-        return reduction < rangeDb ? reduction : rangeDb;
+        using namespace simd;
+        const F a = overDb + splatAs (F{}, 3.0f);
+        const F knee = (a * splatAs (F{}, 0.8f)) * a / splatAs (F{}, 12.0f);
+        const F slope = overDb * splatAs (F{}, 0.8f);
+        const F reduction = select (lessOrEqual (overDb, splatAs (F{}, -3.0f)), splatAs (F{}, 0.0f),
+                                    select (lessThan (overDb, splatAs (F{}, 3.0f)), knee, slope));
+        return select (lessThan (reduction, rangeDb), reduction, rangeDb);
     }
 
     // How far the band stands out with the automatic threshold: judged against the reference once the band is
     // loud enough, and never at all at or below -62 dB.
-    static float autoThresholdOverDb (float bandDb, float refDb, float offsetDb) noexcept
+    template <typename F> static F autoThresholdOverDb (F bandDb, F refDb, F offsetDb) noexcept
     {
-        float w = (bandDb - autoThresholdFloorDb) * 0.125f;
-        w = w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w);
-        return w * (bandDb - refDb - offsetDb) - (1.0f - w) * 20.0f;
+        using namespace simd;
+        const F zero = splatAs (F{}, 0.0f), one = splatAs (F{}, 1.0f);
+        F w = (bandDb - splatAs (F{}, autoThresholdFloorDb)) * splatAs (F{}, 0.125f);
+        w = select (lessThan (w, zero), zero, w);
+        w = select (lessThan (one, w), one, w);
+        return w * (bandDb - refDb - offsetDb) - (one - w) * splatAs (F{}, 20.0f);
     }
 
     // 10 * log10 (power + 1e-12).
-    static float powerToDb (float power) noexcept
+    template <typename F> static F powerToDb (F power) noexcept
     {
-        return 4.3429448190325175f * fastmath::ln (power + powerFloor);
+        using namespace simd;
+        return splatAs (F{}, 4.3429448190325175f) * fastmath::ln (power + splatAs (F{}, powerFloor));
     }
 
     // Decibels::decibelsToGain (-reductionDb) with its default -100 dB floor.
-    static float reductionToGain (float reductionDb) noexcept
+    template <typename F> static F reductionToGain (F reductionDb) noexcept
     {
-        const float db = -reductionDb;
-        return db > -100.0f ? fastmath::exp ((db * 0.05f) * 2.302585093f) : 0.0f;
+        using namespace simd;
+        const F db = splatAs (F{}, 0.0f) - reductionDb;
+        const F gain = fastmath::exp ((db * splatAs (F{}, 0.05f)) * splatAs (F{}, 2.302585093f));
+        return select (lessThan (splatAs (F{}, -100.0f), db), gain, splatAs (F{}, 0.0f));
     }
 
     std::atomic<float> inputPeak{0.0f};

@@ -1,72 +1,75 @@
-// Branch-free natural logarithm and exponential for the engine's per-sample level and gain conversions.
-// Written so that loops over them vectorise; both stay within a few float ulps of std::log and std::exp.
+// Branch-free natural logarithm and exponential for the engine's level and gain conversions, written once for a
+// single float and for simd::Float4 (each lane gives exactly the single-float result). Both stay within a few
+// float ulps of std::log and std::exp.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include "engine/Float4.h"
 
 namespace fastmath
 {
 // Natural logarithm of a positive, normal float.
-inline float ln (float x) noexcept
+template <typename F> inline F ln (F x) noexcept
 {
-    std::int32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
+    using namespace simd;
+    const auto c = [] (float v) { return splatAs (F{}, v); };
 
     // x = m * 2^e with m in [0.5, 1), then m moved to [sqrt(0.5), sqrt(2)) around 1.
-    std::int32_t e = ((bits >> 23) & 0xff) - 126;
-    bits = (bits & 0x007fffff) | 0x3f000000;
-    float m;
-    std::memcpy (&m, &bits, sizeof (m));
+    auto bits = bitsOf (x);
+    auto e = (shiftRight<23> (bits) & splatIntAs (F{}, 0xff)) - splatIntAs (F{}, 126);
+    bits = (bits & splatIntAs (F{}, 0x007fffff)) | splatIntAs (F{}, 0x3f000000);
+    F m = fromBits (bits);
 
-    const bool belowSqrtHalf = m < 0.70710677f;
-    e -= belowSqrtHalf ? 1 : 0;
-    m = belowSqrtHalf ? m + m - 1.0f : m - 1.0f;
+    const auto belowSqrtHalf = lessThan (m, c (0.70710677f));
+    const F doubled = m + m - c (1.0f);
+    const F single = m - c (1.0f);
+    e = e + maskAsInt (belowSqrtHalf);
+    m = select (belowSqrtHalf, doubled, single);
 
-    const float z = m * m;
-    float y = 7.0376836292e-2f;
-    y = y * m - 1.1514610310e-1f;
-    y = y * m + 1.1676998740e-1f;
-    y = y * m - 1.2420140846e-1f;
-    y = y * m + 1.4249322787e-1f;
-    y = y * m - 1.6668057665e-1f;
-    y = y * m + 2.0000714765e-1f;
-    y = y * m - 2.4999993993e-1f;
-    y = y * m + 3.3333331174e-1f;
+    const F z = m * m;
+    F y = c (7.0376836292e-2f);
+    y = y * m - c (1.1514610310e-1f);
+    y = y * m + c (1.1676998740e-1f);
+    y = y * m - c (1.2420140846e-1f);
+    y = y * m + c (1.4249322787e-1f);
+    y = y * m - c (1.6668057665e-1f);
+    y = y * m + c (2.0000714765e-1f);
+    y = y * m - c (2.4999993993e-1f);
+    y = y * m + c (3.3333331174e-1f);
     y = y * m * z;
 
     // ln 2 split in two parts so that e * ln 2 adds without losing the polynomial's low bits.
-    const float fe = (float)e;
-    y += fe * -2.12194440e-4f;
-    y -= 0.5f * z;
-    return (m + y) + fe * 0.693359375f;
+    const F fe = toFloat (e);
+    y = y + fe * c (-2.12194440e-4f);
+    y = y - c (0.5f) * z;
+    return (m + y) + fe * c (0.693359375f);
 }
 
 // e^x, for x within the float range (clamped to it).
-inline float exp (float x) noexcept
+template <typename F> inline F exp (F x) noexcept
 {
-    x = x < -87.3f ? -87.3f : (x > 88.3f ? 88.3f : x);
+    using namespace simd;
+    const auto c = [] (float v) { return splatAs (F{}, v); };
 
-    const float fx = x * 1.44269504088896341f + 0.5f;
-    std::int32_t n = (std::int32_t)fx;
-    n -= (float)n > fx ? 1 : 0;
-    const float fn = (float)n;
+    x = select (lessThan (x, c (-87.3f)), c (-87.3f), x);
+    x = select (lessThan (c (88.3f), x), c (88.3f), x);
 
-    x -= fn * 0.693359375f;
-    x -= fn * -2.12194440e-4f;
+    const F fx = x * c (1.44269504088896341f) + c (0.5f);
+    auto n = truncateToInt (fx);
+    n = n + maskAsInt (lessThan (fx, toFloat (n))); // round towards minus infinity
+    const F fn = toFloat (n);
 
-    const float z = x * x;
-    float y = 1.9875691500e-4f;
-    y = y * x + 1.3981999507e-3f;
-    y = y * x + 8.3334519073e-3f;
-    y = y * x + 4.1665795894e-2f;
-    y = y * x + 1.6666665459e-1f;
-    y = y * x + 5.0000001201e-1f;
-    y = y * z + x + 1.0f;
+    x = x - fn * c (0.693359375f);
+    x = x - fn * c (-2.12194440e-4f);
 
-    const std::int32_t scaleBits = (n + 127) << 23;
-    float scale;
-    std::memcpy (&scale, &scaleBits, sizeof (scale));
-    return y * scale;
+    const F z = x * x;
+    F y = c (1.9875691500e-4f);
+    y = y * x + c (1.3981999507e-3f);
+    y = y * x + c (8.3334519073e-3f);
+    y = y * x + c (4.1665795894e-2f);
+    y = y * x + c (1.6666665459e-1f);
+    y = y * x + c (5.0000001201e-1f);
+    y = y * z + x + c (1.0f);
+
+    return y * fromBits (shiftLeft<23> (n + splatIntAs (F{}, 127)));
 }
 } // namespace fastmath

@@ -6,7 +6,19 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__GLIBC__)
+// Sanitizers bring their own allocator and intercept these functions; a sanitizer build counts nothing.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define ZUNA_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define ZUNA_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef ZUNA_COUNT_ALLOCATIONS
+#define ZUNA_COUNT_ALLOCATIONS 1
+#endif
+
+#if ZUNA_COUNT_ALLOCATIONS && defined(__GLIBC__)
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
@@ -18,7 +30,16 @@ namespace
 {
 thread_local bool counting = false;
 thread_local long allocations = 0;
+} // namespace
 
+bool ScopedAllocationCount::available()
+{
+    return ZUNA_COUNT_ALLOCATIONS != 0;
+}
+
+#if ZUNA_COUNT_ALLOCATIONS
+namespace
+{
 inline void noteAllocation() noexcept
 {
     if (counting)
@@ -69,6 +90,7 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 } // namespace
+#endif
 
 ScopedAllocationCount::ScopedAllocationCount() : start (allocations), wasCounting (counting)
 {
@@ -85,7 +107,7 @@ long ScopedAllocationCount::count() const
     return allocations - start;
 }
 
-#if defined(__GLIBC__)
+#if ZUNA_COUNT_ALLOCATIONS && defined(__GLIBC__)
 // The framework allocates with malloc as well as with new; count those calls too.
 extern "C" void* malloc (std::size_t size)
 {
@@ -111,6 +133,7 @@ extern "C" void free (void* p)
 }
 #endif
 
+#if ZUNA_COUNT_ALLOCATIONS
 void* operator new (std::size_t size)
 {
     return allocateOrThrow (size);
@@ -192,3 +215,4 @@ void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexce
 {
     release (p);
 }
+#endif

@@ -11,6 +11,9 @@ public:
     // Allocations this thread made since construction.
     long count() const;
 
+    // False in sanitizer builds, whose own allocators leave nothing to count.
+    static bool available();
+
 private:
     long start;
     bool wasCounting;

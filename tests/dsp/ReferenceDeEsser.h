@@ -49,6 +49,7 @@ public:
     // What the last block published, and every (before, after) pair of channel 0 so far.
     float inPeak = 0.0f, outPeak = 0.0f, grNow = 0.0f, maxGr = 0.0f;
     std::vector<float> feedBefore, feedAfter;
+    bool recordFeed = true;
 
     void prepare (double rate, int channels)
     {
@@ -170,7 +171,7 @@ public:
 
                 channels[ch][i] = y;
                 blockOut = std::max (std::abs (y), blockOut);
-                if (ch == 0)
+                if (ch == 0 && recordFeed)
                 {
                     feedBefore.push_back (d);
                     feedAfter.push_back (y);
