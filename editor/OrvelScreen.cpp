@@ -241,6 +241,33 @@ void OrvelScreen::endDragGestures()
 }
 
 //==============================================================================
+void OrvelScreen::drawVignette (juce::Graphics& g, float w, float h)
+{
+    // A radial gradient over the whole display costs more than the rest of the paint together. The vignette is
+    // black with an alpha ramp, the same in every theme, so it is rendered once per device size and then
+    // blended from that image.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int pw = juce::roundToInt (w * scale);
+    const int ph = juce::roundToInt (h * scale);
+    if (pw <= 0 || ph <= 0)
+        return;
+
+    if (vignette.getWidth() != pw || vignette.getHeight() != ph)
+    {
+        vignette = juce::Image (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+        juce::Graphics vg (vignette);
+        vg.addTransform (juce::AffineTransform::scale ((float)pw / w, (float)ph / h));
+        vg.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8)0), w * 0.5f, h * 0.5f,
+                                                  juce::Colours::black.withAlpha ((juce::uint8)140), 0.0f, 0.0f, true));
+        vg.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setColour (juce::Colours::black);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (vignette, juce::AffineTransform::scale (w / (float)pw, h / (float)ph));
+}
+
 juce::Path OrvelScreen::buildCurvePath (const std::vector<float>& curve, bool closed) const
 {
     const float w = (float)getWidth();
@@ -293,11 +320,7 @@ void OrvelScreen::paint (juce::Graphics& g)
     g.setColour (pal.screenBackground);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
     if (!light)
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8)0), w * 0.5f, h * 0.5f,
-                                                 juce::Colours::black.withAlpha ((juce::uint8)140), 0.0f, 0.0f, true));
-        g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
-    }
+        drawVignette (g, w, h);
     g.setColour (pal.outline);
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), cornerSize, 1.0f);
 

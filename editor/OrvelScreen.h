@@ -79,8 +79,11 @@ public:
 private:
     juce::Path buildCurvePath (const std::vector<float>& curve, bool closed) const;
     void drawLegendEntry (juce::Graphics& g, float& x, const juce::String& label, bool after) const;
+    void drawVignette (juce::Graphics& g, float w, float h);
     void beginDragGestures();
     void endDragGestures();
+
+    juce::Image vignette; // the dark theme's vignette at the device size it was last drawn at
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvelScreen)
 };

@@ -242,3 +242,52 @@ TEST_F (ScreenRender, DoubleScaleRenderMatchesTheLayout)
     EXPECT_TRUE (near (image.getPixelAt (2 * 562, 2 * 118), zuna::accents().main, 2));
     EXPECT_TRUE (near (image.getPixelAt (2 * 625, 2 * 118), zuna::accents().main, 2));
 }
+
+TEST (ScreenVignette, MatchesTheRadialGradientAtEverySizeAndScale)
+{
+    // Regions where nothing but background and vignette is drawn: left of the 30 Hz line (x 35 or more) and right of
+    // the 10 kHz line, between the legend and the labels.
+    ScreenFixture f;
+    zuna::lightTheme = false;
+    struct Case
+    {
+        int width, height;
+        float scale;
+    };
+    for (const auto& c : {Case{698, 318, 1.0f}, Case{698, 318, 2.0f}, Case{600, 300, 1.0f}, Case{698, 318, 1.0f}})
+    {
+        f.screen->setSize (c.width, c.height);
+        const auto image = render (*f.screen, c.scale);
+
+        juce::Image reference (juce::Image::ARGB, image.getWidth(), image.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (reference);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            const float w = (float)c.width, h = (float)c.height;
+            g.setColour (zuna::palette().screenBackground);
+            g.fillRoundedRectangle (0.0f, 0.0f, w, h, 12.0f);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8)0), w * 0.5f,
+                                                     h * 0.5f, juce::Colours::black.withAlpha ((juce::uint8)140), 0.0f,
+                                                     0.0f, true));
+            g.fillRoundedRectangle (0.0f, 0.0f, w, h, 12.0f);
+        }
+
+        const float rightStart = f.screen->xForFrequency (10000.0f) + 4.0f;
+        int compared = 0;
+        for (int y = 30; y < 200; y += 7)
+            for (float x :
+                 {3.0f, 18.0f, 30.0f, rightStart, (rightStart + (float)c.width) * 0.5f, (float)c.width - 4.0f})
+            {
+                const int px = (int)(x * c.scale), py = (int)((float)y * c.scale);
+                ASSERT_TRUE (near (image.getPixelAt (px, py), reference.getPixelAt (px, py), 1))
+                    << c.width << "x" << c.height << "@" << c.scale << " " << px << "," << py << " "
+                    << image.getPixelAt (px, py).toDisplayString (true) << " vs "
+                    << reference.getPixelAt (px, py).toDisplayString (true);
+                ++compared;
+            }
+        EXPECT_GT (compared, 100);
+        // The vignette is really there: the corner region is darker than the middle.
+        EXPECT_LT (image.getPixelAt ((int)(3 * c.scale), (int)(30 * c.scale)).getBrightness(),
+                   reference.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getBrightness());
+    }
+}
