@@ -8,6 +8,7 @@
 #include "engine/ParamIds.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 
 namespace
@@ -28,13 +29,23 @@ const Signal& source()
     return s;
 }
 
-void reportRate (benchmark::State& state, int blockSize)
+// Wall-clock time of the timed loop, measured here so that the counters read as plain numbers.
+class LoopClock
 {
-    const double frames = (double)state.iterations() * blockSize;
-    state.counters["ns_per_frame"] =
-        benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
-}
+public:
+    LoopClock() : start (std::chrono::steady_clock::now()) {}
+
+    void report (benchmark::State& state, int blockSize) const
+    {
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const double frames = (double)state.iterations() * blockSize;
+        state.counters["ns_per_frame"] = seconds * 1e9 / frames;
+        state.counters["realtime_x"] = frames / rate / seconds;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start;
+};
 
 // Copies the next stretch of the programme into the block, as a host hands over fresh audio.
 void fill (juce::AudioBuffer<float>& buffer, int& position)
@@ -60,6 +71,7 @@ void processBlock (benchmark::State& state)
     juce::MidiBuffer midi;
     int position = 0;
 
+    const LoopClock clock;
     for (auto _ : state)
     {
         fill (buffer, position);
@@ -67,7 +79,7 @@ void processBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    reportRate (state, blockSize);
+    clock.report (state, blockSize);
 }
 
 // Loud audio, then ten seconds of silence before timing starts; the timed blocks stay silent.
@@ -93,6 +105,7 @@ void processBlockAfterSilence (benchmark::State& state)
         p.processBlock (buffer, midi);
     }
 
+    const LoopClock clock;
     for (auto _ : state)
     {
         buffer.clear();
@@ -100,7 +113,7 @@ void processBlockAfterSilence (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    reportRate (state, blockSize);
+    clock.report (state, blockSize);
 }
 
 // The plain reference on the same work, for comparison.
@@ -115,6 +128,7 @@ void scalarReference (benchmark::State& state)
     int position = 0;
     juce::ScopedNoDenormals noDenormals;
 
+    const LoopClock clock;
     for (auto _ : state)
     {
         if (position + blockSize > sourceLength)
@@ -127,7 +141,7 @@ void scalarReference (benchmark::State& state)
         benchmark::DoNotOptimize (l.data());
     }
 
-    reportRate (state, blockSize);
+    clock.report (state, blockSize);
 }
 } // namespace
 

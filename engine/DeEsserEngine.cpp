@@ -194,15 +194,30 @@ template <bool AutoThreshold, bool Link> void computeTargets (Slice& s, int leng
     const Float4 range = simd::splat (c.rangeDb);
     const Float4 offset = simd::splat (c.autoOffsetDb);
     const Float4 threshold = simd::splat (c.fixedThresholdDb);
+    const Float4 referenceOnly = simd::splat (DeEsserEngine::referenceOnlyPower);
 
     for (int i = 0; i < length; i += 2)
     {
-        const Float4 now = DeEsserEngine::powerToDb (simd::load (s.levels[i]));
-        const Float4 next = DeEsserEngine::powerToDb (simd::load (s.levels[i + 1]));
-        const Float4 bandDb = simd::lowHalves (now, next); // [0 now, 1 now, 0 next, 1 next]
-        const Float4 over = AutoThreshold
-                                ? DeEsserEngine::autoThresholdOverDb (bandDb, simd::highHalves (now, next), offset)
-                                : bandDb - threshold;
+        const Float4 now = simd::load (s.levels[i]);
+        const Float4 next = simd::load (s.levels[i + 1]);
+        const Float4 band = simd::lowHalves (now, next); // [0 now, 1 now, 0 next, 1 next]
+
+        Float4 over;
+        if constexpr (AutoThreshold)
+        {
+            // Loud bands, the usual case while anything is reduced, need only the level difference.
+            const Float4 ref = simd::highHalves (now, next);
+            if (simd::allTrue (simd::lessOrEqual (referenceOnly, band)))
+                over = DeEsserEngine::powerRatioToDb (band, ref) - offset;
+            else
+                over = DeEsserEngine::autoThresholdOverDb (DeEsserEngine::powerToDb (band),
+                                                           DeEsserEngine::powerToDb (ref), offset);
+        }
+        else
+        {
+            over = DeEsserEngine::powerToDb (band) - threshold;
+        }
+
         Float4 target = DeEsserEngine::gainComputerDb (over, range);
         if constexpr (Link)
             target = simd::max (target, simd::swapPairs (target));
@@ -210,46 +225,39 @@ template <bool AutoThreshold, bool Link> void computeTargets (Slice& s, int leng
     }
 }
 
-// Smooths the targets into the reductions, in place, and returns the slice's largest reduction.
+// Smooths the targets into the reductions and applies them: gains, modes, listen and mix, two samples of both
+// channels at a time, written to the channels' outputs. The smoothing is the only recursion here; the rest of
+// each pair's work overlaps the next pair's smoothing.
 template <bool Stereo>
-float smoothReductions (DeEsserEngine& e, int length, const BlockConstants& c, Slice& s, float maxGr) noexcept
+void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s, int length, const BlockConstants& c,
+                     Float4& peak, float& maxGr) noexcept
 {
     const Float4 attack = simd::splat (c.grAttack);
     const Float4 release = simd::splat (c.grRelease);
-    Float4 gr = simd::make (e.grSmoothed[0], Stereo ? e.grSmoothed[1] : 0.0f, 0.0f, 0.0f);
-    Float4 largest = simd::splat (0.0f);
-
-    for (int i = 0; i < length; ++i)
-    {
-        const Float4 target = simd::loadLow2 (s.reduction[i]);
-        gr = gr + (target - gr) * simd::select (simd::lessThan (gr, target), attack, release);
-        simd::storeLow2 (s.reduction[i], gr);
-        largest = simd::max (gr, largest);
-    }
-
-    alignas (16) float smoothed[4];
-    simd::store (smoothed, gr);
-    e.grSmoothed[0] = smoothed[0];
-    if constexpr (Stereo)
-        e.grSmoothed[1] = smoothed[1];
-
-    return std::max (simd::largestLane (largest), maxGr);
-}
-
-// Gains, modes, listen and mix, two samples of both channels at a time, written to the channels' outputs.
-void applyReduction (float* out0, float* out1, const Slice& s, int length, const BlockConstants& c,
-                     Float4& peak) noexcept
-{
     const Float4 mix = simd::splat (c.mix);
     const Float4 one = simd::splat (1.0f);
     const bool softBand = c.mode == DeEsserEngine::soft;
 
+    // Lanes 0 and 1 hold the two channels' smoothed reductions; lanes 2 and 3 are scratch.
+    Float4 gr = simd::make (e.grSmoothed[0], Stereo ? e.grSmoothed[1] : 0.0f, 0.0f, 0.0f);
+    Float4 largest = simd::splat (0.0f);
+
     for (int i = 0; i < length; i += 2)
     {
-        const Float4 d = simd::load (s.delayed[i]); // [0 now, 1 now, 0 next, 1 next], like the others
-        const Float4 now = simd::load (s.audio[i]);
-        const Float4 next = simd::load (s.audio[i + 1]);
-        const Float4 band = softBand ? simd::highHalves (now, next) : simd::lowHalves (now, next);
+        const Float4 targets = simd::load (s.reduction[i]); // [0 now, 1 now, 0 next, 1 next], like the others
+        const Float4 now = gr + (targets - gr) * simd::select (simd::lessThan (gr, targets), attack, release);
+        const Float4 targetsNext = simd::highHalves (targets, targets);
+        const Float4 next =
+            now + (targetsNext - now) * simd::select (simd::lessThan (now, targetsNext), attack, release);
+        const bool pair = i + 1 < length; // an odd slice ends on a spare row that must not be smoothed in
+        gr = pair ? next : now;
+        const Float4 reduction = simd::lowHalves (now, next);
+        largest = simd::max (pair ? reduction : simd::lowHalves (now, now), largest);
+
+        const Float4 d = simd::load (s.delayed[i]);
+        const Float4 audioNow = simd::load (s.audio[i]);
+        const Float4 audioNext = simd::load (s.audio[i + 1]);
+        const Float4 band = softBand ? simd::highHalves (audioNow, audioNext) : simd::lowHalves (audioNow, audioNext);
 
         Float4 y;
         if (c.listen)
@@ -258,7 +266,10 @@ void applyReduction (float* out0, float* out1, const Slice& s, int length, const
         }
         else
         {
-            const Float4 gain = DeEsserEngine::reductionToGain (simd::load (s.reduction[i]));
+            // Nothing reduced is a gain of exactly one; skipping the exponential then changes no bit.
+            const Float4 gain = simd::allTrue (simd::equal (reduction, simd::splat (0.0f)))
+                                    ? one
+                                    : DeEsserEngine::reductionToGain (reduction);
             const Float4 reduced = c.mode == DeEsserEngine::wide ? gain * d : d + (gain - one) * band;
             y = d + (reduced - d) * mix;
         }
@@ -266,7 +277,7 @@ void applyReduction (float* out0, float* out1, const Slice& s, int length, const
         peak = simd::max (simd::abs (y), peak);
 
         const Float4 byChannel = simd::evenThenOdd (y); // [0 now, 0 next, 1 now, 1 next]
-        if (i + 1 < length)
+        if (pair)
         {
             simd::storeLow2 (out0 + i, byChannel);
             if (out1 != nullptr)
@@ -281,6 +292,14 @@ void applyReduction (float* out0, float* out1, const Slice& s, int length, const
                 out1[i] = last[2];
         }
     }
+
+    alignas (16) float smoothed[4];
+    simd::store (smoothed, gr);
+    e.grSmoothed[0] = smoothed[0];
+    if constexpr (Stereo)
+        e.grSmoothed[1] = smoothed[1];
+
+    maxGr = std::max (simd::largestLane (largest), maxGr);
 }
 
 template <bool Stereo>
@@ -303,8 +322,8 @@ void processSlice (DeEsserEngine& e, float* const* channels, int offset, int len
     else
         link ? computeTargets<false, true> (s, length, c) : computeTargets<false, false> (s, length, c);
 
-    maxGr = smoothReductions<Stereo> (e, length, c, s, maxGr);
-    applyReduction (channels[0] + offset, Stereo ? channels[1] + offset : nullptr, s, length, c, outPeak);
+    smoothAndApply<Stereo> (e, channels[0] + offset, Stereo ? channels[1] + offset : nullptr, s, length, c, outPeak,
+                            maxGr);
 }
 } // namespace
 

@@ -79,6 +79,7 @@ public:
     static constexpr double referenceCutoffHz = 2500.0;
     static constexpr float powerFloor = 1e-12f;
     static constexpr float autoThresholdFloorDb = -62.0f;
+    static constexpr float referenceOnlyPower = 4.0e-6f; // above -54 dB the band is judged against the reference alone
 
     DeEsserEngine() = default;
 
@@ -93,7 +94,7 @@ public:
     {
         using namespace simd;
         const F a = overDb + splatAs (F{}, 3.0f);
-        const F knee = (a * splatAs (F{}, 0.8f)) * a / splatAs (F{}, 12.0f);
+        const F knee = (a * splatAs (F{}, 0.8f)) * a * splatAs (F{}, 1.0f / 12.0f); // a division costs a dozen products
         const F slope = overDb * splatAs (F{}, 0.8f);
         const F reduction = select (lessOrEqual (overDb, splatAs (F{}, -3.0f)), splatAs (F{}, 0.0f),
                                     select (lessThan (overDb, splatAs (F{}, 3.0f)), knee, slope));
@@ -117,6 +118,14 @@ public:
     {
         using namespace simd;
         return splatAs (F{}, 4.3429448190325175f) * fastmath::ln (power + splatAs (F{}, powerFloor));
+    }
+
+    // 10 * log10 ((bandPower + 1e-12) / (refPower + 1e-12)): the band's level over the reference's in one logarithm.
+    template <typename F> static F powerRatioToDb (F bandPower, F refPower) noexcept
+    {
+        using namespace simd;
+        const F floor = splatAs (F{}, powerFloor);
+        return splatAs (F{}, 4.3429448190325175f) * fastmath::ln ((bandPower + floor) / (refPower + floor));
     }
 
     // Decibels::decibelsToGain (-reductionDb) with its default -100 dB floor.

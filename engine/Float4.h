@@ -110,9 +110,17 @@ inline Float4 lessOrEqual (Float4 a, Float4 b) noexcept
 {
     return eachLane ([&] (int i) { return maskFloat (a.v[i] <= b.v[i]); });
 }
+inline Float4 equal (Float4 a, Float4 b) noexcept
+{
+    return eachLane ([&] (int i) { return maskFloat (a.v[i] == b.v[i]); });
+}
 inline Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
 {
     return eachLane ([&] (int i) { return maskIsSet (mask.v[i]) ? ifTrue.v[i] : ifFalse.v[i]; });
+}
+inline bool allTrue (Float4 mask) noexcept
+{
+    return maskIsSet (mask.v[0]) && maskIsSet (mask.v[1]) && maskIsSet (mask.v[2]) && maskIsSet (mask.v[3]);
 }
 
 inline Float4 max (Float4 a, Float4 b) noexcept
@@ -281,6 +289,14 @@ inline Float4 lessThan (Float4 a, Float4 b) noexcept
 inline Float4 lessOrEqual (Float4 a, Float4 b) noexcept
 {
     return {_mm_cmple_ps (a.v, b.v)};
+}
+inline Float4 equal (Float4 a, Float4 b) noexcept
+{
+    return {_mm_cmpeq_ps (a.v, b.v)};
+}
+inline bool allTrue (Float4 mask) noexcept
+{
+    return _mm_movemask_ps (mask.v) == 0xf;
 }
 inline Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
 {

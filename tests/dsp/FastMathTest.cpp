@@ -57,6 +57,11 @@ template <typename F, typename Load, typename Store> void expectLanesMatchSingle
                    [] (float x, float) { return E::powerToDb (x); }),
                0);
     EXPECT_EQ (lanesDiffering<F> (
+                   powers, std::vector<float> (powers.rbegin(), powers.rend()), load, store,
+                   [] (F band, F ref) { return E::powerRatioToDb (band, ref); },
+                   [] (float band, float ref) { return E::powerRatioToDb (band, ref); }),
+               0);
+    EXPECT_EQ (lanesDiffering<F> (
                    reductions, reductions, load, store, [] (F x, F) { return E::reductionToGain (x); },
                    [] (float x, float) { return E::reductionToGain (x); }),
                0);
@@ -101,4 +106,14 @@ TEST (FastMath, LanesMatchSingleFloats)
     expectLanesMatchSingleFloats<S> ([] (const float* p) { return simd::sse2::load (p); },
                                      [] (float* p, S v) { simd::sse2::store (p, v); });
 #endif
+}
+
+// The one-logarithm level difference agrees with the difference of the two levels.
+TEST (FastMath, RatioOfPowersIsTheDifferenceOfLevels)
+{
+    for (float band : logSpaced (4e-6f, 4.0f, 300))
+        for (float ref : logSpaced (1e-13f, 4.0f, 300))
+            ASSERT_NEAR (DeEsserEngine::powerRatioToDb (band, ref),
+                         DeEsserEngine::powerToDb (band) - DeEsserEngine::powerToDb (ref), 2e-5f)
+                << band << " " << ref;
 }

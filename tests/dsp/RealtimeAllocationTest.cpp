@@ -19,7 +19,7 @@ void* volatile sink = nullptr;
 // The counter itself sees new, new[], vectors and malloc on this thread.
 TEST (RealtimeSafety, CounterSeesAllocations)
 {
-    if (! ScopedAllocationCount::available())
+    if (!ScopedAllocationCount::available())
         GTEST_SKIP() << "allocations are not counted in a sanitizer build";
     ScopedAllocationCount counter;
     sink = ::operator new (16);
@@ -37,7 +37,7 @@ TEST (RealtimeSafety, CounterSeesAllocations)
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothing)
 {
-    if (! ScopedAllocationCount::available())
+    if (!ScopedAllocationCount::available())
         GTEST_SKIP() << "allocations are not counted in a sanitizer build";
     OrvelProcessor p;
     p.setPlayConfigDetails (2, 2, 48000.0, 2048);
