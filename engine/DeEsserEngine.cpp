@@ -340,7 +340,10 @@ void DeEsserEngine::prepare (double newSampleRate, int channelCount)
 {
     sampleRate.store (newSampleRate, std::memory_order_relaxed);
     numChannels = channelCount < 1 ? 1 : std::min (channelCount, maxChannels);
-    lookaheadSamples = std::max (1, (int)std::round (newSampleRate * lookaheadSeconds));
+    // A rate no host sends (not a number, or far beyond any converter) must not overflow the conversion or size
+    // a delay line of gigabytes; every real rate is unaffected.
+    const double lookahead = std::round (newSampleRate * lookaheadSeconds);
+    lookaheadSamples = lookahead >= 1.0 ? (int)std::min (lookahead, (double)maxLookaheadSamples) : 1;
 
     for (auto& line : delayLines)
         line.assign ((size_t)lookaheadSamples, 0.0f);

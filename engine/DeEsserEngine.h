@@ -74,6 +74,7 @@ public:
     static constexpr int maxChannels = 2;
     static constexpr int feedChunkSize = 256;
     static constexpr double lookaheadSeconds = 0.001;
+    static constexpr int maxLookaheadSamples = 1 << 16;   // 1 ms at 65.5 MHz
     static constexpr float softBandDamping = 2.2222223f;  // 1 / 0.45
     static constexpr float referenceDamping = 1.4144272f; // 1 / 0.707
     static constexpr double referenceCutoffHz = 2500.0;

@@ -117,6 +117,21 @@ TEST (EngineFilters, LookaheadFollowsSampleRate)
     }
 }
 
+// Rates no host sends leave a usable engine instead of an overflowed length or a delay line of gigabytes.
+TEST (EngineFilters, AbsurdRatesKeepTheLookaheadBounded)
+{
+    DeEsserEngine e;
+    for (double fs : {std::nan (""), -48000.0, 0.0, 1e12, HUGE_VAL})
+    {
+        e.prepare (fs, 2);
+        EXPECT_GE (e.lookaheadSamples, 1) << fs;
+        EXPECT_LE (e.lookaheadSamples, DeEsserEngine::maxLookaheadSamples) << fs;
+        EXPECT_EQ (e.delayLines[0].size(), (size_t)e.lookaheadSamples);
+    }
+    e.prepare (48000.0, 2);
+    EXPECT_EQ (e.lookaheadSamples, 48);
+}
+
 TEST (EngineFilters, ChannelCountIsOneOrTwo)
 {
     const int requested[] = {-3, 0, 1, 2, 3, 8};
