@@ -9,5 +9,10 @@
 // to understand the text. The plug-in's own documents hold about a dozen.
 inline constexpr int maxXmlTagOpenings = 256;
 
-// True when the UTF-8 text holds at most maxXmlTagOpenings "<" characters that do not begin an end tag.
+// True when the text
+// - is well-formed UTF-8 (the reader steps over a truncated multi-byte sequence and past the end of its buffer),
+// - holds a processing instruction ("<?") only as its first item, as the XML declaration (inside an element the
+//   reader loops for ever on one that is followed by text), and
+// - holds at most maxXmlTagOpenings "<" characters that do not begin an end tag.
+// The text ends at numBytes or at its first zero byte, whichever comes first, as it does for the reader.
 bool isXmlInputSafe (const char* text, size_t numBytes);

@@ -21,17 +21,22 @@ juce::String xmlTextOf (const juce::MemoryBlock& block)
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int)length);
 }
 
-// A block in the framework's framing around any text.
-juce::MemoryBlock frame (const juce::String& xmlText)
+// A block in the framework's framing around any bytes.
+juce::MemoryBlock frameBytes (const std::string& xmlBytes)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int)xmlText.getNumBytesAsUTF8());
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeInt ((int)xmlBytes.size());
+    out.write (xmlBytes.data(), xmlBytes.size());
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+juce::MemoryBlock frame (const juce::String& xmlText)
+{
+    return frameBytes (xmlText.toStdString());
 }
 
 void restore (OrvelProcessor& p, const juce::MemoryBlock& block)
@@ -177,6 +182,8 @@ TEST_F (PluginState, IgnoredBlocksChangeNothing)
         {"other root", frame (stateText ("OTHERPLUGIN", "preset=\"New\"", "<PARAM id=\"freq\" value=\"9000\"/>"))},
         {"NaN value", frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<PARAM id=\"freq\" value=\"nan\"/>"))},
         {"deeply nested", frame (stateText ("ZUNAORVEL", "preset=\"New\"", deep))},
+        {"instruction inside the root", frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<?pi?>text"))},
+        {"broken UTF-8", frameBytes ("<ZUNAORVEL preset=\"New\xF0\"><PARAM id=\"freq\" value=\"9000\"/></ZUNAORVEL>")},
     };
     for (const auto& [what, block] : blocks)
     {

@@ -241,7 +241,7 @@ TEST_F (UserPresets, ListingCreatesTheMissingFolder)
     EXPECT_TRUE (PresetManager::getPresetsFolder().isAChildOf (juce::File (getenv ("HOME"))));
 }
 
-TEST_F (UserPresets, RefusesHugeAndDeeplyNestedFiles)
+TEST_F (UserPresets, RefusesHugeNestedAndLoopingFiles)
 {
     scramble (*processor);
     const auto before = snapshot (*processor);
@@ -249,7 +249,8 @@ TEST_F (UserPresets, RefusesHugeAndDeeplyNestedFiles)
 
     const auto hugeValue = juce::String::repeatedString ("1", 2 << 20);
     const auto deep = juce::String::repeatedString ("<P>", 100000) + juce::String::repeatedString ("</P>", 100000);
-    for (const auto& content : {presetText ("<P id=\"freq\" v=\"" + hugeValue + "\"/>"), presetText (deep)})
+    for (const auto& content :
+         {presetText ("<P id=\"freq\" v=\"" + hugeValue + "\"/>"), presetText (deep), presetText ("<?pi?>text")})
     {
         EXPECT_FALSE (presets().loadUserPreset (writePresetFile ("Hostile", content)));
         EXPECT_EQ (snapshot (*processor), before);
