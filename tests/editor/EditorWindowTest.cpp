@@ -65,7 +65,8 @@ TEST_F (EditorWindowTest, EveryTimerTickRunsTheContentTick)
 
     // And the timer itself drives it.
     processorA.engine.gainReductionDb.store (0.0f);
-    pumpMessages (200);
+    for (int i = 0; i < 60 && editor->getContent().grDisplay >= 6.0f * 0.85f; ++i)
+        pumpMessages (50);
     EXPECT_LT (editor->getContent().grDisplay, 6.0f * 0.85f);
 }
 

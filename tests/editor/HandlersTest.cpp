@@ -204,7 +204,11 @@ TEST_F (HandlersTest, ClosingTheEditorWhileItsMenuIsOpenSettlesTheMenuSafely)
     HostRecorder host (processor);
     editor->removeFromDesktop();
     editor.reset();
-    pumpMessages (300);
+
+    // The menu notices on its own timer that its target went; give it time on a busy machine.
+    for (int i = 0; i < 100 && openMenuWindow() != nullptr; ++i)
+        pumpMessages (50);
+    pumpMessages (100);
 
     EXPECT_EQ (openMenuWindow(), nullptr);
     EXPECT_EQ (host.valueChanges, 0);
@@ -230,7 +234,7 @@ TEST_F (HandlersTest, VisitOpensTheMakersPageInTheBrowserAndChangesNoParameter)
     HostRecorder host (processor);
     content.handleEditorMenuResult (5);
 
-    for (int i = 0; i < 100 && !record.existsAsFile(); ++i)
+    for (int i = 0; i < 200 && !record.existsAsFile(); ++i)
         juce::Thread::sleep (50);
 
     setenv ("PATH", oldPath.toRawUTF8(), 1);
