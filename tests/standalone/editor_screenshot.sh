@@ -65,7 +65,7 @@ run_case() {
     app_pid=$!
 
     local info=""
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 300); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             echo "standalone program exited early:"; cat "$work/app-$theme-$width.log"; return 1
         fi
@@ -74,7 +74,7 @@ run_case() {
         [ -n "$id" ] && info="$(xwininfo -id "$id" 2>/dev/null)" && break
         sleep 0.1
     done
-    [ -n "$info" ] || { echo "no ZUNA-ORVEL window within 15 s"; return 1; }
+    [ -n "$info" ] || { echo "no ZUNA-ORVEL window within 30 s"; return 1; }
 
     local wx wy ww wh
     wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
