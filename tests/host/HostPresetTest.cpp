@@ -1,8 +1,24 @@
-// Presets and state as a DAW drives them through VST3: a program change and a project save and reload.
+// Presets and state as a DAW drives them through VST3: a program change, and a project saved and reopened.
 #include "HostFixture.h"
+
+#include <map>
 
 namespace
 {
+// Runs a few blocks and the message loop, as a playing host does: values that the plug-in changes on its own side
+// reach the host through the processing calls.
+void runHost (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
+}
+
 juce::StringArray valueTexts (juce::AudioPluginInstance& plugin)
 {
     juce::StringArray texts;
@@ -10,73 +26,104 @@ juce::StringArray valueTexts (juce::AudioPluginInstance& plugin)
         texts.add (plugin.getParameters()[i]->getCurrentValueAsText());
     return texts;
 }
+
+// What the plug-in itself holds, read from the state it gives the host: the component's part of the host's blob is
+// the plug-in's own block. (Values that the plug-in changes on its side, as a program change does, reach the
+// framework's host only as output parameter changes, which it passes on to the edit controller but not into its
+// own cached parameter values; so the cache is not the place to look for them.)
+std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
+    if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
+        return nullptr;
+
+    juce::MemoryBlock component;
+    if (!component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int)component.getSize());
+}
+
+std::map<juce::String, double> pluginValues (juce::AudioPluginInstance& plugin)
+{
+    std::map<juce::String, double> values;
+    if (auto xml = pluginState (plugin))
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return values;
+}
+
+const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
 } // namespace
 
 TEST_F (HostFixture, ProgramChangeAppliesAFactoryPreset)
 {
+    prepare (juce::AudioChannelSet::stereo(), 48000.0, 256);
     auto& params = plugin->getParameters();
     ASSERT_GE (params.size(), 10);
     params[5]->setValueNotifyingHost (0.5f); // mix 50 %
     params[7]->setValueNotifyingHost (1.0f); // listen on
     params[9]->setValueNotifyingHost (0.0f); // link off
-    pumpMessages();
+    runHost (*plugin);
+    ASSERT_NEAR (pluginValues (*plugin)["mix"], 50.0, 1.0e-3);
 
     plugin->setCurrentProgram (8);
-    pumpMessages();
+    runHost (*plugin);
 
-    const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
-    const juce::StringArray expected{"6.50 kHz", "0.90 oct", "60 %", minus + "8 dB", "MEDIUM",
-                                     "100 %",    "WIDE",     "On",   "On",           "On"};
-    EXPECT_EQ (valueTexts (*plugin), expected);
+    const std::map<juce::String, double> expected{{"freq", 6500.0}, {"width", 0.9}, {"amount", 60.0}, {"range", 8.0},
+                                                  {"speed", 60.0},  {"mix", 100.0}, {"mode", 0.0},    {"listen", 1.0},
+                                                  {"autoThr", 1.0}, {"link", 1.0}};
+    const auto values = pluginValues (*plugin);
+    ASSERT_EQ (values.size(), expected.size());
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR (values.at (id), value, 1.0e-5) << id;
+
+    const auto state = pluginState (*plugin);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("preset"), "Classic Broadband");
 }
 
-TEST_F (HostFixture, ProjectSaveAndReloadRoundTripsEveryParameter)
+TEST_F (HostFixture, ProjectSaveAndReopenRoundTripsEveryParameter)
 {
+    prepare (juce::AudioChannelSet::stereo(), 48000.0, 256);
     auto& params = plugin->getParameters();
     ASSERT_GE (params.size(), 10);
     const float normalised[] = {0.81f, 0.12f, 0.33f, 0.9f, 0.05f, 0.27f, 1.0f, 1.0f, 0.0f, 0.0f};
     for (int i = 0; i < 10; ++i)
         params[i]->setValueNotifyingHost (normalised[i]);
-    pumpMessages();
+    runHost (*plugin);
 
     juce::MemoryBlock project;
     plugin->getStateInformation (project);
-    const auto savedTexts = valueTexts (*plugin);
-    std::vector<float> savedValues;
-    for (int i = 0; i < 10; ++i)
-        savedValues.push_back (params[i]->getValue());
+    const auto saved = pluginValues (*plugin);
+    ASSERT_EQ (saved.size(), 10u);
+    const auto savedTexts = valueTexts (*plugin).joinIntoString (" | ");
+    EXPECT_EQ (savedTexts, "12.2 kHz | 0.50 oct | 33 % | " + minus + "21.6 dB | SLOW | 27 % | SOFT | On | Off | Off");
 
-    // The same instance moved elsewhere, then the project reopened in a second instance.
+    // The instance moves elsewhere, then the project is reopened in it and in a second instance.
     plugin->setCurrentProgram (3);
-    pumpMessages();
-    ASSERT_NE (valueTexts (*plugin), savedTexts);
+    runHost (*plugin);
+    ASSERT_NE (pluginValues (*plugin), saved);
 
     juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat vst3;
     vst3.findAllTypesForFile (found, ZUNA_VST3_BUNDLE);
     ASSERT_EQ (found.size(), 1);
     juce::String error;
-    auto reopened = formats.createPluginInstance (*found[0], 48000.0, 512, error);
+    auto reopened = formats.createPluginInstance (*found[0], 48000.0, 256, error);
     ASSERT_NE (reopened, nullptr) << error;
+    reopened->prepareToPlay (48000.0, 256);
 
     for (auto* instance : {plugin.get(), reopened.get()})
     {
         instance->setStateInformation (project.getData(), (int)project.getSize());
-        pumpMessages();
-        EXPECT_EQ (valueTexts (*instance), savedTexts);
-        for (int i = 0; i < 10; ++i)
-            EXPECT_NEAR (instance->getParameters()[i]->getValue(), savedValues[(size_t)i], 1.0e-6f) << i;
+        runHost (*instance);
+        EXPECT_EQ (pluginValues (*instance), saved);
+        EXPECT_EQ (valueTexts (*instance).joinIntoString (" | "), savedTexts);
     }
 
+    reopened->releaseResources();
     reopened.reset();
     pumpMessages (50);
-}
-TEST_F (HostFixture, ZZProbe)
-{
-    auto& params = plugin->getParameters();
-    printf ("nparams %d\n", params.size());
-    for (auto* p : params) printf ("  %s = %f\n", p->getName (100).toRawUTF8(), p->getValue());
-    plugin->setCurrentProgram (8);
-    pumpMessages();
-    for (auto* p : params) printf ("  %s = %f %s\n", p->getName (100).toRawUTF8(), p->getValue(), p->getCurrentValueAsText().toRawUTF8());
 }
