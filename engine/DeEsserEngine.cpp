@@ -63,7 +63,9 @@ struct Slice
 {
     alignas (16) float levels[sliceLength + 1][4];    // band envelope 0, 1, reference envelope 0, 1
     alignas (16) float audio[sliceLength + 1][4];     // audio band 0, 1, audio soft band 0, 1
+    alignas (16) float inputs[sliceLength][2];        // input 0, 1
     alignas (16) float delayed[sliceLength + 1][2];   // delayed input 0, 1
+    alignas (16) float delayedFirst[sliceLength];     // delayed input 0 alone, for the analysis feed
     alignas (16) float reduction[sliceLength + 1][2]; // target, then smoothed reduction, 0, 1
 };
 
@@ -121,11 +123,78 @@ inline Float4 tick (FilterLanes& f, Float4 x) noexcept
     return bp;
 }
 
-// Filters, envelopes and delay lines, sample by sample.
+// One channel's lookahead over a slice: delayed[i] is the input lookahead samples earlier, from the delay
+// line and then from the slice itself, and the line is left holding the slice's last lookahead samples. The same
+// as reading and writing the line sample by sample at a common index, in block copies.
+void runDelayLine (float* line, int lookahead, int pos, const float* in, float* delayed, int length) noexcept
+{
+    const int fromLine = std::min (length, lookahead);
+    const int firstRun = std::min (fromLine, lookahead - pos);
+    std::memcpy (delayed, line + pos, sizeof (float) * (size_t)firstRun);
+    std::memcpy (delayed + firstRun, line, sizeof (float) * (size_t)(fromLine - firstRun));
+    if (length > lookahead)
+        std::memcpy (delayed + lookahead, in, sizeof (float) * (size_t)(length - lookahead));
+
+    const int kept = std::min (length, lookahead); // the slice's last samples go where the index passes them
+    const int keptFrom = length - kept;
+    const int start = (pos + keptFrom) % lookahead;
+    const int run = std::min (kept, lookahead - start);
+    std::memcpy (line + start, in + keptFrom, sizeof (float) * (size_t)run);
+    std::memcpy (line, in + keptFrom + run, sizeof (float) * (size_t)(kept - run));
+}
+
+// [a[i], b[i]] pairs; returns the running largest magnitude of a and b.
+Float4 interleave (const float* a, const float* b, float (*pairs)[2], int length, Float4 peak) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        const Float4 x = simd::load (a + i);
+        const Float4 y = simd::load (b + i);
+        simd::store (pairs[i], simd::interleaveLow (x, y));
+        simd::store (pairs[i + 2], simd::interleaveHigh (x, y));
+        peak = simd::max (simd::abs (x), simd::max (simd::abs (y), peak));
+    }
+    for (; i < length; ++i)
+    {
+        pairs[i][0] = a[i];
+        pairs[i][1] = b[i];
+        peak = simd::max (simd::abs (simd::make (a[i], b[i], 0.0f, 0.0f)), peak);
+    }
+    return peak;
+}
+
+// Delay lines, then the filters and envelopes sample by sample.
 template <bool Stereo>
 void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offset, int length, const BlockConstants& c,
                              Slice& s) noexcept
 {
+    const int lookahead = e.lookaheadSamples;
+    const int pos = e.delayWritePos;
+    const float* in0 = channels[0] + offset;
+    alignas (16) float silence[sliceLength];
+    alignas (16) float delayedSecond[sliceLength];
+    const float* in1 = in0;
+
+    runDelayLine (e.delayLines[0].data(), lookahead, pos, in0, s.delayedFirst, length);
+    if constexpr (Stereo)
+    {
+        in1 = channels[1] + offset;
+        runDelayLine (e.delayLines[1].data(), lookahead, pos, in1, delayedSecond, length);
+    }
+    else
+    {
+        // An unused channel's lanes run on zeros, and its delay line is left alone.
+        std::memset (silence, 0, sizeof (float) * (size_t)length);
+        std::memset (delayedSecond, 0, sizeof (float) * (size_t)length);
+        in1 = silence;
+    }
+    e.delayWritePos = (int)(((long long)pos + length) % lookahead);
+
+    const Float4 peak = interleave (in0, in1, s.inputs, length, simd::splat (0.0f));
+    interleave (s.delayedFirst, delayedSecond, s.delayed, length, simd::splat (0.0f));
+    e.blockInPeak = std::max (simd::largestLane (peak), e.blockInPeak);
+
     const int detector = c.mode == DeEsserEngine::soft ? DeEsserEngine::detectorSoftBand : DeEsserEngine::detectorBand;
     FilterLanes detection = gatherFilters (e, detector, DeEsserEngine::referenceLowPass, Stereo);
     FilterLanes audio = gatherFilters (e, DeEsserEngine::audioBand, DeEsserEngine::audioSoftBand, Stereo);
@@ -135,32 +204,11 @@ void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offse
     const Float4 release = simd::make (c.bandRelease, c.bandRelease, c.refRelease, c.refRelease);
     const float on = Stereo ? 1.0f : 0.0f;
     Float4 env = simd::make (e.bandEnv[0], on * e.bandEnv[1], e.refEnv[0], on * e.refEnv[1]);
-    Float4 peak = simd::splat (0.0f);
-
-    const float* in0 = channels[0] + offset;
-    const float* in1 = Stereo ? channels[1] + offset : nullptr;
-    float* line0 = e.delayLines[0].data();
-    float* line1 = e.delayLines[1].data();
-    const int lookahead = e.lookaheadSamples;
-    int pos = e.delayWritePos;
 
     for (int i = 0; i < length; ++i)
     {
-        const float x0 = in0[i];
-        const float x1 = Stereo ? in1[i] : 0.0f;
-        const float d0 = line0[pos];
-        line0[pos] = x0;
-        float d1 = 0.0f;
-        if constexpr (Stereo)
-        {
-            d1 = line1[pos];
-            line1[pos] = x1;
-        }
-        if (++pos == lookahead)
-            pos = 0;
-
-        const Float4 x = simd::make (x0, x1, x0, x1);
-        peak = simd::max (simd::abs (x), peak);
+        const Float4 xPair = simd::loadLow2 (s.inputs[i]);
+        const Float4 x = simd::lowHalves (xPair, xPair); // [0, 1, 0, 1]
 
         // Band output k * bp on the detector lanes, the low-pass on the reference lanes.
         const Float4 bp = tick (detection, x);
@@ -169,10 +217,8 @@ void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offse
         env = env + (power - env) * simd::select (simd::lessThan (env, power), attack, release);
         simd::store (s.levels[i], env);
 
-        const Float4 d = simd::make (d0, d1, d0, d1);
-        simd::store (s.audio[i], audio.k * tick (audio, d));
-        s.delayed[i][0] = d0;
-        s.delayed[i][1] = d1;
+        const Float4 dPair = simd::loadLow2 (s.delayed[i]);
+        simd::store (s.audio[i], audio.k * tick (audio, simd::lowHalves (dPair, dPair)));
     }
 
     alignas (16) float envelopes[4];
@@ -184,8 +230,6 @@ void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offse
     }
     scatterFilters (e, detector, DeEsserEngine::referenceLowPass, Stereo, detection);
     scatterFilters (e, DeEsserEngine::audioBand, DeEsserEngine::audioSoftBand, Stereo, audio);
-    e.blockInPeak = std::max (simd::largestLane (peak), e.blockInPeak);
-    e.delayWritePos = pos;
 }
 
 // Envelope levels to target reductions, two samples of both channels at a time.
@@ -234,6 +278,8 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
 {
     const Float4 attack = simd::splat (c.grAttack);
     const Float4 release = simd::splat (c.grRelease);
+    const Float4 attackKeep = simd::splat (1.0f - c.grAttack);
+    const Float4 releaseKeep = simd::splat (1.0f - c.grRelease);
     const Float4 mix = simd::splat (c.mix);
     const Float4 one = simd::splat (1.0f);
     const bool softBand = c.mode == DeEsserEngine::soft;
@@ -245,10 +291,16 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
     for (int i = 0; i < length; i += 2)
     {
         const Float4 targets = simd::load (s.reduction[i]); // [0 now, 1 now, 0 next, 1 next], like the others
-        const Float4 now = gr + (targets - gr) * simd::select (simd::lessThan (gr, targets), attack, release);
-        const Float4 targetsNext = simd::highHalves (targets, targets);
-        const Float4 next =
-            now + (targetsNext - now) * simd::select (simd::lessThan (now, targetsNext), attack, release);
+        // gr + (target - gr) * c, as gr * (1 - c) + target * c for both coefficients at once: the comparison then
+        // runs beside the arithmetic instead of in front of it, which shortens this loop's one recursion.
+        const auto smooth = [&] (Float4 from, Float4 target)
+        {
+            const Float4 rising = from * attackKeep + target * attack;
+            const Float4 falling = from * releaseKeep + target * release;
+            return simd::select (simd::lessThan (from, target), rising, falling);
+        };
+        const Float4 now = smooth (gr, targets);
+        const Float4 next = smooth (now, simd::highHalves (targets, targets));
         const bool pair = i + 1 < length; // an odd slice ends on a spare row that must not be smoothed in
         gr = pair ? next : now;
         const Float4 reduction = simd::lowHalves (now, next);
@@ -411,7 +463,6 @@ void DeEsserEngine::process (float* const* channels, int numOutputChannels, int 
     Slice s;
     Float4 outPeak = simd::splat (0.0f);
     float maxGr = blockMaxGr;
-    float before[sliceLength];
 
     for (int offset = 0; offset < numSamples; offset += sliceLength)
     {
@@ -422,9 +473,7 @@ void DeEsserEngine::process (float* const* channels, int numOutputChannels, int 
         else
             processSlice<false> (*this, channels, offset, length, c, s, outPeak, maxGr);
 
-        for (int i = 0; i < length; ++i)
-            before[i] = s.delayed[i][0];
-        feedAnalysis (before, channels[0] + offset, length);
+        feedAnalysis (s.delayedFirst, channels[0] + offset, length);
     }
 
     blockOutPeak = std::max (simd::largestLane (outPeak), blockOutPeak);

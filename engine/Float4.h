@@ -148,6 +148,14 @@ inline Float4 evenThenOdd (Float4 a) noexcept
 {
     return {{a.v[0], a.v[2], a.v[1], a.v[3]}};
 }
+inline Float4 interleaveLow (Float4 a, Float4 b) noexcept
+{
+    return {{a.v[0], b.v[0], a.v[1], b.v[1]}};
+}
+inline Float4 interleaveHigh (Float4 a, Float4 b) noexcept
+{
+    return {{a.v[2], b.v[2], a.v[3], b.v[3]}};
+}
 inline float largestLane (Float4 a) noexcept
 {
     const Float4 m = max (a, swapPairs (a));
@@ -331,6 +339,15 @@ inline Float4 swapPairs (Float4 a) noexcept
 inline Float4 evenThenOdd (Float4 a) noexcept
 {
     return {_mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 1, 2, 0))};
+}
+// [a0, b0, a1, b1] and [a2, b2, a3, b3].
+inline Float4 interleaveLow (Float4 a, Float4 b) noexcept
+{
+    return {_mm_unpacklo_ps (a.v, b.v)};
+}
+inline Float4 interleaveHigh (Float4 a, Float4 b) noexcept
+{
+    return {_mm_unpackhi_ps (a.v, b.v)};
 }
 inline float largestLane (Float4 a) noexcept
 {
