@@ -240,11 +240,23 @@ template <bool AutoThreshold, bool Link> void computeTargets (Slice& s, int leng
     const Float4 threshold = simd::splat (c.fixedThresholdDb);
     const Float4 referenceOnly = simd::splat (DeEsserEngine::referenceOnlyPower);
 
+    // Band powers so low that nothing can be reduced (over at most -3 dB with a tenth of a dB to spare, or the
+    // automatic threshold's floor), and the target they give: pauses need no logarithm.
+    const Float4 quiet = simd::splat (AutoThreshold ? DeEsserEngine::autoThresholdQuietPower
+                                                    : std::pow (10.0f, (c.fixedThresholdDb - 3.1f) * 0.1f));
+    const Float4 quietTarget = DeEsserEngine::gainComputerDb (simd::splat (AutoThreshold ? -20.0f : -3.0f), range);
+
     for (int i = 0; i < length; i += 2)
     {
         const Float4 now = simd::load (s.levels[i]);
         const Float4 next = simd::load (s.levels[i + 1]);
         const Float4 band = simd::lowHalves (now, next); // [0 now, 1 now, 0 next, 1 next]
+
+        if (simd::allTrue (simd::lessOrEqual (band, quiet)))
+        {
+            simd::store (s.reduction[i], quietTarget);
+            continue;
+        }
 
         Float4 over;
         if constexpr (AutoThreshold)
@@ -382,6 +394,14 @@ void processSlice (DeEsserEngine& e, float* const* channels, int offset, int len
 void DeEsserEngine::Svf::setCutoff (double cutoffHz, double rate, float damping) noexcept
 {
     g = (float)std::tan (cutoffHz * juce::MathConstants<double>::pi / rate);
+    // The band output is k x bp, and a resonance holds states of about 1/k of it. When the band widens (more
+    // damping) the held resonance would come out multiplied by the ratio of the two Qs, up to 20 times the input,
+    // until it dies away; scaling both states by that ratio lets it carry on at its level instead.
+    if (damping > k)
+    {
+        ic1eq *= k / damping;
+        ic2eq *= k / damping;
+    }
     k = damping;
     a1 = 1.0f / ((g + k) * g + 1.0f);
     a2 = a1 * g;

@@ -81,6 +81,7 @@ public:
     static constexpr float powerFloor = 1e-12f;
     static constexpr float autoThresholdFloorDb = -62.0f;
     static constexpr float referenceOnlyPower = 4.0e-6f; // above -54 dB the band is judged against the reference alone
+    static constexpr float autoThresholdQuietPower = 6.0e-7f; // below -62 dB the automatic threshold never reduces
 
     DeEsserEngine() = default;
 
