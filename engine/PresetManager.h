@@ -64,6 +64,8 @@ public:
     juce::StringArray excludedIds;
     juce::AudioProcessorValueTreeState& state;
     const std::vector<FactoryPreset> factoryPresets;
+    // Written by preset actions on the message thread, by program changes and state restores on the host's
+    // threads, and read by the state save and the editor; hence the lock.
     LockedString currentName{"Default"};
 
 private:

@@ -8,3 +8,6 @@ build="${ZUNA_BUILD_DIR:-$root/build}"
 
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure --parallel "$(nproc)"
+
+# AddressSanitizer pass of the preset code, with its two fuzz targets for a bounded time (a clang build of its own).
+"$root/scripts/test-asan.sh"
