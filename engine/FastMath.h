@@ -25,16 +25,17 @@ template <typename F> inline F ln (F x) noexcept
     e = e + maskAsInt (belowSqrtHalf);
     m = select (belowSqrtHalf, doubled, single);
 
+    // The polynomial in Estrin's order rather than Horner's: the same terms with a third of the dependent steps,
+    // so that loops over many values are not held up by each value's chain of multiply-adds.
     const F z = m * m;
-    F y = c (7.0376836292e-2f);
-    y = y * m - c (1.1514610310e-1f);
-    y = y * m + c (1.1676998740e-1f);
-    y = y * m - c (1.2420140846e-1f);
-    y = y * m + c (1.4249322787e-1f);
-    y = y * m - c (1.6668057665e-1f);
-    y = y * m + c (2.0000714765e-1f);
-    y = y * m - c (2.4999993993e-1f);
-    y = y * m + c (3.3333331174e-1f);
+    const F z2 = z * z;
+    const F p01 = c (7.0376836292e-2f) * m - c (1.1514610310e-1f);
+    const F p23 = c (1.1676998740e-1f) * m - c (1.2420140846e-1f);
+    const F p45 = c (1.4249322787e-1f) * m - c (1.6668057665e-1f);
+    const F p67 = c (2.0000714765e-1f) * m - c (2.4999993993e-1f);
+    const F high = p01 * z + p23;
+    const F low = p45 * z + p67;
+    F y = (high * z2 + low) * m + c (3.3333331174e-1f);
     y = y * m * z;
 
     // ln 2 split in two parts so that e * ln 2 adds without losing the polynomial's low bits.
@@ -62,12 +63,10 @@ template <typename F> inline F exp (F x) noexcept
     x = x - fn * c (-2.12194440e-4f);
 
     const F z = x * x;
-    F y = c (1.9875691500e-4f);
-    y = y * x + c (1.3981999507e-3f);
-    y = y * x + c (8.3334519073e-3f);
-    y = y * x + c (4.1665795894e-2f);
-    y = y * x + c (1.6666665459e-1f);
-    y = y * x + c (5.0000001201e-1f);
+    const F p01 = c (1.9875691500e-4f) * x + c (1.3981999507e-3f);
+    const F p23 = c (8.3334519073e-3f) * x + c (4.1665795894e-2f);
+    const F p45 = c (1.6666665459e-1f) * x + c (5.0000001201e-1f);
+    F y = (p01 * z + p23) * z + p45; // Estrin's order, as in ln
     y = y * z + x + c (1.0f);
 
     return y * fromBits (shiftLeft<23> (n + splatIntAs (F{}, 127)));
