@@ -10,7 +10,7 @@ fuzz_seconds="${ZUNA_FUZZ_SECONDS:-25}"
 
 flags="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer -g"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DZUNA_BUILD_BENCH=OFF -DZUNA_BUILD_FUZZ=ON -DZUNA_TSAN_TESTS=OFF \
+    -DZUNA_BUILD_BENCH=OFF -DZUNA_BUILD_FUZZ=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target preset_tests state_fuzzer preset_file_fuzzer
