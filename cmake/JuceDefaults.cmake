@@ -9,8 +9,19 @@ endif()
 
 option(ZUNA_BUILD_TESTS "Build the test suites" ON)
 option(ZUNA_BUILD_BENCH "Build the benchmarks" ON)
+set(ZUNA_SANITIZE "" CACHE STRING "Sanitizers for the shared code and the tests, as for -fsanitize= (e.g. address,undefined)")
 
 find_package(JUCE CONFIG REQUIRED)
+
+# The sanitizer build replaces the framework's optimisation flags: -O1 keeps the reports readable and the run quick.
+add_library(zuna_config_flags INTERFACE)
+if(ZUNA_SANITIZE)
+    target_compile_options(zuna_config_flags INTERFACE
+        -fsanitize=${ZUNA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g)
+    target_link_options(zuna_config_flags INTERFACE -fsanitize=${ZUNA_SANITIZE})
+else()
+    target_link_libraries(zuna_config_flags INTERFACE juce::juce_recommended_config_flags)
+endif()
 
 # Debian's JUCE ships without the bundled FLAC/Vorbis code, and the product uses neither a web view nor curl.
 set(ZUNA_JUCE_DEFINITIONS
@@ -41,7 +52,7 @@ function(zuna_configure_plugin target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target}
         PRIVATE ${ZUNA_JUCE_MODULES}
-        PUBLIC juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+        PUBLIC zuna_config_flags juce::juce_recommended_warning_flags)
     zuna_quiet_juce_sources(${target})
 endfunction()
 

@@ -393,7 +393,18 @@ void processSlice (DeEsserEngine& e, float* const* channels, int offset, int len
 
 void DeEsserEngine::Svf::setCutoff (double cutoffHz, double rate, float damping) noexcept
 {
-    g = (float)std::tan (cutoffHz * juce::MathConstants<double>::pi / rate);
+    const auto newG = (float)std::tan (cutoffHz * juce::MathConstants<double>::pi / rate);
+
+    // The two states hold the integrators' outputs (bp, lp) plus g times their inputs. When the band moves they are
+    // re-expressed for the new g, so that bp and lp carry on where they were; kept as they are, the old g's share
+    // would come out as a jump of up to ten times the input. Cleared states (after a prepare) have nothing to carry.
+    if (g > 0.0f && newG != g && (ic1eq != 0.0f || ic2eq != 0.0f))
+    {
+        const double ratio = (double)newG / (double)g;
+        const double bp = ((double)ic2eq - (double)low) / (double)g;
+        ic1eq = (float)(bp + ratio * ((double)ic1eq - bp));
+        ic2eq = (float)((double)low + ratio * ((double)ic2eq - (double)low));
+    }
     // The band output is k x bp, and a resonance holds states of about 1/k of it. When the band widens (more
     // damping) the held resonance would come out multiplied by the ratio of the two Qs, up to 20 times the input,
     // until it dies away; scaling both states by that ratio lets it carry on at its level instead.
@@ -402,6 +413,8 @@ void DeEsserEngine::Svf::setCutoff (double cutoffHz, double rate, float damping)
         ic1eq *= k / damping;
         ic2eq *= k / damping;
     }
+
+    g = newG;
     k = damping;
     a1 = 1.0f / ((g + k) * g + 1.0f);
     a2 = a1 * g;

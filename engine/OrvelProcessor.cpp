@@ -49,17 +49,29 @@ void OrvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (n < 1 || numSamples < 1)
         return;
 
+    // A value that is not a number (one a host sent, in the moment before the parameter guard takes it back)
+    // leaves the whole previous snapshot in place.
+    const float raw[] = { freqParam->load(),  widthParam->load(), amountParam->load(),   rangeParam->load(),
+                          speedParam->load(), mixParam->load(),   modeParam->load(),     listenParam->load(),
+                          autoThrParam->load(), linkParam->load() };
+    for (const float value : raw)
+        if (std::isnan (value))
+        {
+            engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
+            return;
+        }
+
     auto& p = engine.params;
-    p.freq = freqParam->load();
-    p.width = widthParam->load();
-    p.amount = amountParam->load() * 0.01f;
-    p.rangeDb = rangeParam->load();
-    p.speed = speedParam->load() * 0.01f;
-    p.mix = mixParam->load() * 0.01f;
-    p.mode = juce::roundToInt (modeParam->load());
-    p.listen = listenParam->load() > 0.5f;
-    p.autoThreshold = autoThrParam->load() > 0.5f;
-    p.link = linkParam->load() > 0.5f;
+    p.freq = raw[0];
+    p.width = raw[1];
+    p.amount = raw[2] * 0.01f;
+    p.rangeDb = raw[3];
+    p.speed = raw[4] * 0.01f;
+    p.mix = raw[5] * 0.01f;
+    p.mode = juce::roundToInt (raw[6]);
+    p.listen = raw[7] > 0.5f;
+    p.autoThreshold = raw[8] > 0.5f;
+    p.link = raw[9] > 0.5f;
 
     engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/DeEsserEngine.h"
+#include "engine/ParameterGuard.h"
 #include "engine/PresetManager.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,5 +49,7 @@ public:
     std::atomic<float>* const linkParam;
 
 private:
+    ParameterGuard parameterGuard { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvelProcessor)
 };

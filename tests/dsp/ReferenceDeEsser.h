@@ -17,7 +17,20 @@ public:
 
         void set (double hz, double fs, float damping)
         {
-            g = (float)std::tan (hz * 3.14159265358979323846 / fs);
+            const auto newG = (float)std::tan (hz * 3.14159265358979323846 / fs);
+            if (g > 0.0f && newG != g && (ic1eq != 0.0f || ic2eq != 0.0f))
+            {
+                const double ratio = (double)newG / (double)g;
+                const double bp = ((double)ic2eq - (double)low) / (double)g;
+                ic1eq = (float)(bp + ratio * ((double)ic1eq - bp));
+                ic2eq = (float)((double)low + ratio * ((double)ic2eq - (double)low));
+            }
+            if (damping > k)
+            {
+                ic1eq *= k / damping;
+                ic2eq *= k / damping;
+            }
+            g = newG;
             k = damping;
             a1 = 1.0f / ((g + k) * g + 1.0f);
             a2 = a1 * g;

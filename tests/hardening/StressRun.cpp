@@ -1,0 +1,591 @@
+#include "hardening/StressRun.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace stress
+{
+namespace
+{
+constexpr double commonRates[] = {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+constexpr double lowestRate = 22050.0;
+constexpr double highestRate = 192000.0;
+constexpr int maxFailures = 20;
+constexpr int statePoolSize = 12;
+constexpr float peakBound = 2.0f;
+
+int expectedLatency (double rate)
+{
+    return (int)std::lround (rate * 0.001);
+}
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// Test audio: a new kind of signal every few blocks, at most `amplitude` in magnitude, continuous across blocks.
+// Twice the input peak bounds the output of natural audio, not of every signal: the band taken out of an ideal
+// square wave with a wide band can leave edges slightly above twice its level, so squares are clipped sines here.
+class SignalSource
+{
+public:
+    explicit SignalSource (juce::int64 seed) : random (seed) {}
+
+    void startSegment (double rate)
+    {
+        sampleRate = rate;
+        const float choices[] = {1.0f, 0.5f, 0.05f, 2.0f, 4.0f, 1.0e-30f};
+        amplitude = random.nextFloat() < 0.5f ? choices[random.nextInt (6)] : 0.001f + 1.5f * random.nextFloat();
+        blocksLeft = 0;
+    }
+
+    // Fills the first `numSamples` of `channels` channels and returns the block's peak.
+    float fill (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+    {
+        if (--blocksLeft <= 0)
+        {
+            kind = random.nextInt (8);
+            blocksLeft = 1 + random.nextInt (20);
+            frequency = 20.0 * std::pow (1000.0, random.nextDouble()); // 20 Hz to 20 kHz, log-uniform
+        }
+
+        float peak = 0.0f;
+        const double step = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            phase = std::fmod (phase + step, juce::MathConstants<double>::twoPi);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                float v = 0.0f;
+                switch (kind)
+                {
+                    case 0:
+                        v = amplitude * (2.0f * random.nextFloat() - 1.0f);
+                        break;
+                    case 1:
+                        v = amplitude * (float)std::sin (phase + ch);
+                        break;
+                    case 2:
+                        v = random.nextInt (200) == 0 ? (random.nextBool() ? amplitude : -amplitude) : 0.0f;
+                        break;
+                    case 3:
+                        v = amplitude * juce::jlimit (-1.0f, 1.0f, 3.0f * (float)std::sin (phase));
+                        break;
+                    case 4:
+                        v = 0.0f;
+                        break;
+                    case 5:
+                        v = amplitude;
+                        break;
+                    case 6:
+                        v = ((i & 1) != 0) ? amplitude : -amplitude;
+                        break;
+                    default:
+                        v = amplitude * (float)std::sin (phase * (1.0 + 0.001 * i));
+                        break;
+                }
+                buffer.setSample (ch, i, v);
+                peak = juce::jmax (peak, std::abs (v));
+            }
+        }
+        return peak;
+    }
+
+    juce::String describe() const
+    {
+        return "signal " + juce::String (kind) + " at " + juce::String (frequency, 1) + " Hz, amplitude " +
+               juce::String (amplitude);
+    }
+
+private:
+    juce::Random random;
+    double sampleRate = 48000.0;
+    double frequency = 1000.0;
+    double phase = 0.0;
+    float amplitude = 1.0f;
+    int kind = 0;
+    int blocksLeft = 0;
+};
+
+int pickBlockSize (juce::Random& random, int maxBlockSize)
+{
+    const float r = random.nextFloat();
+    if (r < 0.05f)
+        return 0;
+    if (r < 0.12f)
+        return 1;
+    if (r < 0.22f)
+        return maxBlockSize;
+    if (r < 0.6f)
+        return 2 + random.nextInt (511);
+    return juce::jlimit (1, maxBlockSize,
+                         (int)std::exp (std::log (512.0) + random.nextDouble() * std::log (maxBlockSize / 512.0)));
+}
+
+// Normalised values a hostile host might send: mostly legal, some exactly at the ends, some far outside, some not
+// numbers at all.
+float pickNormalisedValue (juce::Random& random)
+{
+    const float r = random.nextFloat();
+    if (r < 0.55f)
+        return random.nextFloat();
+    if (r < 0.7f)
+        return random.nextBool() ? 1.0f : 0.0f;
+    if (r < 0.9f)
+    {
+        const float outside[] = {-1.0f, -0.001f, 1.001f, 2.0f, 100.0f, -1.0e6f, 1.0e9f, -5.0f};
+        return outside[random.nextInt (8)];
+    }
+    const float nonFinite[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+    return nonFinite[random.nextInt (3)];
+}
+
+double pickRate (juce::Random& random)
+{
+    if (random.nextBool())
+        return commonRates[random.nextInt (8)];
+    return (double)(int)(lowestRate + random.nextDouble() * (highestRate - lowestRate));
+}
+
+juce::MemoryBlock withLength (juce::MemoryBlock block, juce::uint32 length)
+{
+    if (block.getSize() >= 8)
+    {
+        auto* bytes = static_cast<juce::uint8*> (block.getData());
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = (juce::uint8) (length >> (8 * i));
+    }
+    return block;
+}
+
+juce::MemoryBlock replaceText (const juce::MemoryBlock& block, const juce::String& from, const juce::String& to)
+{
+    if (block.getSize() <= 9)
+        return block;
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8),
+                             block.getSize() - 9);
+    const auto replaced = text.replace (from, to);
+    juce::MemoryBlock result;
+    juce::MemoryOutputStream out (result, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int)replaced.getNumBytesAsUTF8());
+    out.write (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return result;
+}
+} // namespace
+
+juce::String Report::summary() const
+{
+    return juce::String (blocks) + " blocks (" + juce::String (emptyBlocks) + " empty), " + juce::String (prepares) +
+           " prepares, " + juce::String (automations) + " automations, " + juce::String (programChanges) +
+           " program changes, " + juce::String (saves) + " saves, " + juce::String (restores) + " restores (" +
+           juce::String (corruptRestores) + " corrupt), " + juce::String (editorsOpened) + " editors";
+}
+
+StateContent readStateContent (const juce::MemoryBlock& pluginBytes)
+{
+    StateContent content;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginBytes.getData(), (int)pluginBytes.getSize());
+    if (xml == nullptr)
+        return content;
+    content.valid = true;
+    content.presetName = xml->getStringAttribute ("preset");
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        content.values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
+    return content;
+}
+
+namespace
+{
+// Every kind of damage a block can take. The first ones are refused as a whole by a sound reader; the others may
+// or may not be readable, and only must not do harm.
+enum class Damage
+{
+    empty,
+    tooShort,
+    otherMagic,
+    zeroLength,
+    negativeLength,
+    otherRoot,
+    notXml,
+    unreadableValue,
+    firstAnyOutcome,
+    flippedBytes = firstAnyOutcome,
+    truncated,
+    garbage,
+    lengthBeyondData,
+    hugeValues,
+    duplicateParams,
+    count
+};
+
+juce::MemoryBlock damage (const juce::MemoryBlock& bytes, Damage kind, juce::Random& random)
+{
+    juce::MemoryBlock result (bytes);
+    const auto size = (int)result.getSize();
+    auto* data = static_cast<juce::uint8*> (result.getData());
+    switch (kind)
+    {
+        case Damage::empty:
+            return {};
+        case Damage::tooShort:
+            result.setSize ((size_t)juce::jmin (size, random.nextInt (9)));
+            return result;
+        case Damage::otherMagic:
+            if (size > 0)
+                data[0] ^= 0x20;
+            return result;
+        case Damage::zeroLength:
+            return withLength (result, 0);
+        case Damage::negativeLength:
+            return withLength (result, 0x80000000u | (juce::uint32)random.nextInt (1000));
+        case Damage::otherRoot:
+            return replaceText (result, "<ZUNAORVEL", "<ZUNAORVEX");
+        case Damage::notXml:
+            for (int i = 8; i < size - 1; ++i)
+                data[i] = (juce::uint8) ('a' + random.nextInt (26));
+            return result;
+        case Damage::unreadableValue:
+            return replaceText (result, "id=\"width\" value=\"", "id=\"width\" value=\"nan");
+        case Damage::flippedBytes:
+            for (int n = 1 + random.nextInt (10); --n >= 0 && size > 0;)
+                data[random.nextInt (size)] ^= (juce::uint8) (1 + random.nextInt (255));
+            return result;
+        case Damage::truncated:
+            result.setSize ((size_t)random.nextInt (juce::jmax (1, size)));
+            return result;
+        case Damage::garbage:
+        {
+            juce::MemoryBlock junk ((size_t)random.nextInt (4096));
+            for (size_t i = 0; i < junk.getSize(); ++i)
+                junk[i] = (char)random.nextInt (256);
+            if (junk.getSize() >= 4 && random.nextBool())
+                std::memcpy (junk.getData(), "VC2!", 4);
+            return junk;
+        }
+        case Damage::lengthBeyondData:
+            return withLength (result, (juce::uint32) (size + 1 + random.nextInt (1 << 20)));
+        case Damage::hugeValues:
+        {
+            const char* values[] = {"1e38", "-1e38", "abc", "", "1e400", "-0"};
+            return replaceText (result, "value=\"", juce::String ("value=\"") + values[random.nextInt (6)]);
+        }
+        case Damage::duplicateParams:
+            return replaceText (result, "</ZUNAORVEL>",
+                                "<PARAM id=\"freq\" value=\"1e30\"/><PARAM id=\"mode\"/></ZUNAORVEL>");
+        case Damage::count:
+            break;
+    }
+    return result;
+}
+
+} // namespace
+
+struct StressRun::Shared
+{
+    std::mutex gate; // held by the audio thread for a block, by the message thread for a re-prepare
+    std::atomic<bool> gateWanted{false};
+    std::atomic<bool> stopAudio{false};
+    std::atomic<bool> stopOthers{false};
+    int channels = 2;      // under the gate
+    double rate = 48000.0; // under the gate
+    int segment = 0;       // under the gate: counts prepares, so the audio thread restarts its peak reference
+
+    std::mutex poolLock;
+    std::vector<juce::MemoryBlock> pool;
+
+    std::mutex reportLock;
+    Report report;
+
+    void fail (const juce::String& what)
+    {
+        const std::lock_guard<std::mutex> lock (reportLock);
+        if (report.failures.size() < maxFailures)
+            report.failures.add (what);
+    }
+
+    template <typename Fn> void count (Fn fn)
+    {
+        const std::lock_guard<std::mutex> lock (reportLock);
+        fn (report);
+    }
+};
+
+StressRun::StressRun (juce::AudioProcessor& p, Settings s, StateCodec c)
+    : processor (p), settings (s), codec (std::move (c))
+{
+}
+
+Report StressRun::run()
+{
+    Shared shared;
+    juce::Random random (settings.seed);
+    const auto& parameters = processor.getParameters();
+    juce::AudioProcessorParameter* listen = nullptr;
+    for (auto* p : parameters)
+        if (p->getName (100) == "Listen S")
+            listen = p;
+
+    auto prepare = [&] (const juce::AudioChannelSet& set, double rate)
+    {
+        processor.releaseResources();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        if (!processor.setBusesLayout (layout))
+            shared.fail ("layout refused: " + set.getDescription());
+        processor.setRateAndBufferSizeDetails (rate, settings.maxBlockSize);
+        processor.prepareToPlay (rate, settings.maxBlockSize);
+        shared.channels = processor.getTotalNumOutputChannels();
+        shared.rate = rate;
+        ++shared.segment;
+        shared.count ([] (Report& r) { ++r.prepares; });
+        if (shared.channels != set.size())
+            shared.fail ("channels after prepare: " + juce::String (shared.channels));
+        if (processor.getLatencySamples() != expectedLatency (rate))
+            shared.fail ("latency " + juce::String (processor.getLatencySamples()) + " at " + juce::String (rate) +
+                         " Hz");
+    };
+
+    prepare (juce::AudioChannelSet::stereo(), 48000.0);
+
+    std::thread audio (
+        [&, seed = settings.seed + 1]
+        {
+            juce::Random rnd (seed);
+            SignalSource source (seed + 100);
+            juce::AudioBuffer<float> buffer (2, settings.maxBlockSize);
+            juce::MidiBuffer midi;
+            int segment = -1;
+            float referencePeak = 0.0f;
+            while (!shared.stopAudio)
+            {
+                if (shared.gateWanted)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                const std::lock_guard<std::mutex> lock (shared.gate);
+                if (segment != shared.segment)
+                {
+                    segment = shared.segment;
+                    source.startSegment (shared.rate);
+                    referencePeak = 0.0f;
+                }
+                const int n = pickBlockSize (rnd, settings.maxBlockSize);
+                const int channels = shared.channels;
+                referencePeak = juce::jmax (referencePeak, source.fill (buffer, channels, n));
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, n);
+                midi.clear();
+
+                const bool listenBefore = listen != nullptr && listen->getValue() > 0.5f;
+                processor.processBlock (block, midi);
+                const bool listenAfter = listen != nullptr && listen->getValue() > 0.5f;
+
+                float peak = 0.0f;
+                bool finite = true;
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const float v = block.getSample (ch, i);
+                        finite = finite && std::isfinite (v);
+                        peak = juce::jmax (peak, std::abs (v));
+                    }
+                auto where = " in a block of " + juce::String (n) + " x " + juce::String (channels) + " at " +
+                             juce::String (shared.rate) + " Hz, " + source.describe() + ", parameters";
+                for (auto* p : parameters)
+                    where << " " << juce::String (p->getValue(), 3);
+                if (!finite)
+                    shared.fail ("output not finite" + where);
+                else if (!listenBefore && !listenAfter && peak > peakBound * referencePeak + 1.0e-6f)
+                    shared.fail ("output peak " + juce::String (peak) + " over twice the input peak " +
+                                 juce::String (referencePeak) + where);
+                shared.count ([n] (Report& r) { ++r.blocks, r.emptyBlocks += (n == 0); });
+            }
+        });
+
+    std::thread automation (
+        [&, seed = settings.seed + 2]
+        {
+            juce::Random rnd (seed);
+            while (!shared.stopOthers)
+            {
+                auto* p = parameters[rnd.nextInt (parameters.size())];
+                const bool gesture = rnd.nextFloat() < 0.3f;
+                if (gesture)
+                    p->beginChangeGesture();
+                p->setValueNotifyingHost (pickNormalisedValue (rnd));
+                if (gesture)
+                    p->endChangeGesture();
+                shared.count ([] (Report& r) { ++r.automations; });
+                if (rnd.nextFloat() < 0.7f)
+                    juce::Thread::sleep (rnd.nextInt (3));
+            }
+        });
+
+    std::thread programs (
+        [&, seed = settings.seed + 3]
+        {
+            juce::Random rnd (seed);
+            while (!shared.stopOthers)
+            {
+                const int count = processor.getNumPrograms();
+                processor.setCurrentProgram (rnd.nextInt (count + 4) - 2);
+                processor.getProgramName (rnd.nextInt (count + 4) - 2);
+                processor.getCurrentProgram();
+                shared.count ([] (Report& r) { ++r.programChanges; });
+                juce::Thread::sleep (2 + rnd.nextInt (10));
+            }
+        });
+
+    auto save = [&]
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        shared.count ([] (Report& r) { ++r.saves; });
+        return block;
+    };
+    auto restore = [&] (const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int)block.getSize());
+        shared.count ([] (Report& r) { ++r.restores; });
+    };
+    auto damaged = [&] (const juce::MemoryBlock& block, Damage kind, juce::Random& rnd)
+    {
+        shared.count ([] (Report& r) { ++r.corruptRestores; });
+        return codec.rewrap (block, damage (codec.pluginBytes (block), kind, rnd));
+    };
+
+    std::thread states (
+        [&, seed = settings.seed + 4]
+        {
+            juce::Random rnd (seed);
+            while (!shared.stopOthers)
+            {
+                const float r = rnd.nextFloat();
+                juce::MemoryBlock chosen;
+                {
+                    const std::lock_guard<std::mutex> lock (shared.poolLock);
+                    if (!shared.pool.empty())
+                        chosen = shared.pool[(size_t)rnd.nextInt ((int)shared.pool.size())];
+                }
+                if (r < 0.35f || chosen.isEmpty())
+                {
+                    auto block = save();
+                    if (!readStateContent (codec.pluginBytes (block)).valid)
+                        shared.fail ("saved state does not read back");
+                    const std::lock_guard<std::mutex> lock (shared.poolLock);
+                    if ((int)shared.pool.size() < statePoolSize)
+                        shared.pool.push_back (std::move (block));
+                    else
+                        shared.pool[(size_t)rnd.nextInt (statePoolSize)] = std::move (block);
+                }
+                else if (r < 0.65f)
+                    restore (chosen);
+                else
+                    restore (damaged (chosen, (Damage)rnd.nextInt ((int)Damage::count), rnd));
+                juce::Thread::sleep (1 + rnd.nextInt (5));
+            }
+        });
+
+    // The message thread: editor openings and re-prepares at other layouts and rates, between message pumps.
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + settings.seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        pumpMessages (5 + random.nextInt (35));
+        const float r = random.nextFloat();
+        if (r < 0.25f)
+        {
+            shared.gateWanted = true;
+            const std::lock_guard<std::mutex> lock (shared.gate);
+            shared.gateWanted = false;
+            prepare (random.nextBool() ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(),
+                     pickRate (random));
+        }
+        else if (r < 0.45f && settings.openEditors)
+        {
+            if (editor == nullptr)
+            {
+                editor.reset (processor.createEditorIfNeeded());
+                if (editor == nullptr)
+                    shared.fail ("no editor");
+                else
+                {
+                    editor->setVisible (true);
+                    editor->addToDesktop (0);
+                    shared.count ([] (Report& rep) { ++rep.editorsOpened; });
+                }
+            }
+            else
+                editor.reset();
+        }
+    }
+
+    shared.stopOthers = true;
+    automation.join();
+    programs.join();
+    states.join();
+    pumpMessages (100);
+
+    // With the audio still running: a valid restore, then blocks that must be refused; the valid one is what reads
+    // back.
+    std::vector<juce::MemoryBlock> pool;
+    {
+        const std::lock_guard<std::mutex> lock (shared.poolLock);
+        pool = shared.pool;
+    }
+    pool.push_back (save());
+    const auto& last = pool[(size_t)random.nextInt ((int)pool.size())];
+    const auto& other = pool[(size_t)random.nextInt ((int)pool.size())];
+    restore (last);
+    for (int kind = 0; kind < (int)Damage::firstAnyOutcome; ++kind)
+        restore (damaged (other, (Damage)kind, random));
+    pumpMessages (150);
+
+    const auto expected = readStateContent (codec.pluginBytes (last));
+    const auto actual = readStateContent (codec.pluginBytes (save()));
+    if (!expected.valid || !actual.valid)
+        shared.fail ("final state unreadable");
+    else
+    {
+        if (expected.presetName != actual.presetName)
+            shared.fail ("preset name read back: " + actual.presetName + ", restored: " + expected.presetName);
+        if (expected.values.size() != actual.values.size())
+            shared.fail ("parameter count read back: " + juce::String ((int)actual.values.size()));
+        for (const auto& [id, value] : expected.values)
+        {
+            const auto found = actual.values.find (id);
+            if (found == actual.values.end() ||
+                std::abs (found->second - value) > 1.0e-6 * juce::jmax (1.0, std::abs (value)))
+                shared.fail ("parameter " + id + " read back as " +
+                             (found == actual.values.end() ? juce::String ("nothing") : juce::String (found->second)) +
+                             ", restored " + juce::String (value));
+        }
+    }
+
+    shared.stopAudio = true;
+    audio.join();
+    editor.reset();
+    pumpMessages (50);
+    processor.releaseResources();
+
+    const std::lock_guard<std::mutex> lock (shared.reportLock);
+    return shared.report;
+}
+} // namespace stress
