@@ -82,6 +82,15 @@ TEST_F (HostFixture, ProgramChangeAppliesAFactoryPreset)
     const auto state = pluginState (*plugin);
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("preset"), "Classic Broadband");
+
+    // Back to the first program: the host's choice of "Default" must reach the plug-in too.
+    plugin->setCurrentProgram (0);
+    runHost (*plugin);
+    const auto reset = pluginValues (*plugin);
+    EXPECT_NEAR (reset.at ("freq"), 7100.0, 1.0e-3);
+    EXPECT_NEAR (reset.at ("mode"), 1.0, 1.0e-5);
+    EXPECT_NEAR (reset.at ("listen"), 1.0, 1.0e-5);
+    EXPECT_EQ (pluginState (*plugin)->getStringAttribute ("preset"), "Default");
 }
 
 TEST_F (HostFixture, ProjectSaveAndReopenRoundTripsEveryParameter)

@@ -99,7 +99,7 @@ TEST (Processor, ProgramsAreTheFactoryPresets)
     EXPECT_FLOAT_EQ (processor.rangeParam->load(), 15.0f);
     EXPECT_FLOAT_EQ (processor.speedParam->load(), 65.0f);
     EXPECT_FLOAT_EQ (processor.modeParam->load(), 1.0f);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
     EXPECT_EQ (processor.presets.currentName, "Harsh Mic");
 
     processor.changeProgramName (3, "Renamed");
@@ -109,6 +109,10 @@ TEST (Processor, ProgramsAreTheFactoryPresets)
     processor.setCurrentProgram (-1);
     EXPECT_FLOAT_EQ (processor.freqParam->load(), 7500.0f);
     EXPECT_EQ (processor.presets.currentName, "Harsh Mic");
+
+    // A name that is no factory preset (a user preset, say) reads as program 0.
+    processor.presets.currentName = "My vocal";
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
 
 TEST (Processor, MidiPassesUntouched)
