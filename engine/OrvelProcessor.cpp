@@ -108,6 +108,12 @@ int OrvelProcessor::getNumPrograms()
 
 int OrvelProcessor::getCurrentProgram()
 {
+    // The VST3 wrapper drops a host's selection of the program it is told is current, so a fixed 0 would make
+    // "Default" impossible to pick from the host's program list: report the factory preset that is current.
+    const auto name = presets.currentName.get();
+    for (int i = 0; i < getNumPrograms(); ++i)
+        if (presets.factoryPresets[(size_t) i].name == name)
+            return i;
     return 0;
 }
 
