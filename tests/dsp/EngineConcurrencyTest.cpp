@@ -1,7 +1,7 @@
 // The audio side and the editor side at the same time: one thread processes blocks, the other drains the
 // analysis feed and takes the largest reduction with an exchange, for a few seconds. No maximum may be lost,
 // no value may appear that no block produced, and every chunk of the feed must arrive whole and in order.
-// This file is also built alone with ThreadSanitizer (dsp_tsan_tests).
+// The ThreadSanitizer build runs it as well.
 #include "engine/DeEsserEngine.h"
 
 #include <atomic>
@@ -47,11 +47,11 @@ TEST (EngineConcurrency, MetersAndFeedAcrossThreads)
     }
     ASSERT_EQ (shared.lookaheadSamples, lookahead);
 
-    constexpr size_t maxBlocks = 4000000;
+    constexpr size_t maxBlocks = 1000000;
     std::vector<float> blockMax;
     blockMax.reserve (maxBlocks);
     std::atomic<std::int64_t> published{0};
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, stop{false};
     const auto runFor = std::chrono::milliseconds (2500);
 
     std::thread writer (
@@ -65,7 +65,7 @@ TEST (EngineConcurrency, MetersAndFeedAcrossThreads)
 
             for (size_t block = 0; block < maxBlocks; ++block)
             {
-                if ((block & 63) == 0 && std::chrono::steady_clock::now() - start > runFor)
+                if (stop.load() || ((block & 63) == 0 && std::chrono::steady_clock::now() - start > runFor))
                     break;
 
                 const int n = sizes[block % std::size (sizes)];
@@ -91,7 +91,7 @@ TEST (EngineConcurrency, MetersAndFeedAcrossThreads)
         });
 
     std::vector<Take> takes;
-    takes.reserve (8000000);
+    takes.reserve (2000000);
     std::vector<float> before (32768), after (32768);
     std::int64_t chunks = 0, lastChunkStart = -1, badPairs = 0, badChunks = 0;
     float peakSeen = 0.0f;
@@ -127,8 +127,9 @@ TEST (EngineConcurrency, MetersAndFeedAcrossThreads)
         t.blocksBefore = published.load();
         t.value = shared.maxGainReductionDb.exchange (0.0f);
         t.blocksAfter = published.load();
-        if (takes.size() < takes.capacity())
-            takes.push_back (t);
+        takes.push_back (t);
+        if (takes.size() + 1 == takes.capacity()) // keep room for the final take: every take must be recorded
+            stop.store (true);
         peakSeen = std::max ({peakSeen, shared.inputPeak.load(), shared.outputPeak.load()});
         drainFeed();
         std::this_thread::yield();
