@@ -14,10 +14,12 @@ set(ZUNA_SANITIZE "" CACHE STRING "Sanitizers for the shared code and the tests,
 find_package(JUCE CONFIG REQUIRED)
 
 # The sanitizer build replaces the framework's optimisation flags: -O1 keeps the reports readable and the run quick.
+# Reports stay recoverable so that the run's options can suppress the few in the framework's own code; they still
+# end the run (halt_on_error).
 add_library(zuna_config_flags INTERFACE)
 if(ZUNA_SANITIZE)
     target_compile_options(zuna_config_flags INTERFACE
-        -fsanitize=${ZUNA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g)
+        -fsanitize=${ZUNA_SANITIZE} -fno-omit-frame-pointer -O1 -g)
     target_link_options(zuna_config_flags INTERFACE -fsanitize=${ZUNA_SANITIZE})
 else()
     target_link_libraries(zuna_config_flags INTERFACE juce::juce_recommended_config_flags)

@@ -246,18 +246,25 @@ inline void store (float* p, Float4 a) noexcept
 {
     _mm_storeu_ps (p, a.v);
 }
-// Two floats into the low lanes, zeros above.
+// Two floats into the low lanes, zeros above. The pairs are only float-aligned, so they go through a double of
+// their own (the same single move once compiled) rather than through a misaligned double pointer.
 inline Float4 loadLow2 (const float* p) noexcept
 {
-    return {_mm_castpd_ps (_mm_load_sd ((const double*)p))};
+    double pair;
+    std::memcpy (&pair, p, sizeof (pair));
+    return {_mm_castpd_ps (_mm_load_sd (&pair))};
 }
 inline void storeLow2 (float* p, Float4 a) noexcept
 {
-    _mm_store_sd ((double*)p, _mm_castps_pd (a.v));
+    double pair;
+    _mm_store_sd (&pair, _mm_castps_pd (a.v));
+    std::memcpy (p, &pair, sizeof (pair));
 }
 inline void storeHigh2 (float* p, Float4 a) noexcept
 {
-    _mm_storeh_pd ((double*)p, _mm_castps_pd (a.v));
+    double pair;
+    _mm_storeh_pd (&pair, _mm_castps_pd (a.v));
+    std::memcpy (p, &pair, sizeof (pair));
 }
 inline Float4 splat (float x) noexcept
 {

@@ -46,9 +46,12 @@ struct OnScreen
     }
     ~OnScreen()
     {
-        component.removeFromDesktop();
+        // A test may delete the component first (closing the editor).
+        if (alive != nullptr)
+            alive->removeFromDesktop();
     }
     juce::Component& component;
+    juce::Component::SafePointer<juce::Component> alive{&component};
 };
 } // namespace
 

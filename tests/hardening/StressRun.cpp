@@ -302,9 +302,10 @@ struct StressRun::Shared
     std::atomic<bool> gateWanted{false};
     std::atomic<bool> stopAudio{false};
     std::atomic<bool> stopOthers{false};
-    int channels = 2;      // under the gate
-    double rate = 48000.0; // under the gate
-    int segment = 0;       // under the gate: counts prepares, so the audio thread restarts its peak reference
+    std::atomic<int> othersRunning{3}; // automation, programs, states
+    int channels = 2;                  // under the gate
+    double rate = 48000.0;             // under the gate
+    int segment = 0; // under the gate: counts prepares, so the audio thread restarts its peak reference
 
     std::mutex poolLock;
     std::vector<juce::MemoryBlock> pool;
@@ -357,6 +358,10 @@ Report StressRun::run()
         shared.count ([] (Report& r) { ++r.prepares; });
         if (shared.channels != set.size())
             shared.fail ("channels after prepare: " + juce::String (shared.channels));
+        // Through VST3 the new latency reaches the host in a restart request that the wrapper sends from the
+        // message thread after activation, so give the messages a moment.
+        for (int wait = 0; wait < 100 && processor.getLatencySamples() != expectedLatency (rate); ++wait)
+            pumpMessages (5);
         if (processor.getLatencySamples() != expectedLatency (rate))
             shared.fail ("latency " + juce::String (processor.getLatencySamples()) + " at " + juce::String (rate) +
                          " Hz");
@@ -406,15 +411,19 @@ Report StressRun::run()
                         finite = finite && std::isfinite (v);
                         peak = juce::jmax (peak, std::abs (v));
                     }
-                auto where = " in a block of " + juce::String (n) + " x " + juce::String (channels) + " at " +
-                             juce::String (shared.rate) + " Hz, " + source.describe() + ", parameters";
-                for (auto* p : parameters)
-                    where << " " << juce::String (p->getValue(), 3);
+                auto where = [&]
+                {
+                    auto text = " in a block of " + juce::String (n) + " x " + juce::String (channels) + " at " +
+                                juce::String (shared.rate) + " Hz, " + source.describe() + ", parameters";
+                    for (auto* p : parameters)
+                        text << " " << juce::String (p->getValue(), 3);
+                    return text;
+                };
                 if (!finite)
-                    shared.fail ("output not finite" + where);
+                    shared.fail ("output not finite" + where());
                 else if (!listenBefore && !listenAfter && peak > peakBound * referencePeak + 1.0e-6f)
                     shared.fail ("output peak " + juce::String (peak) + " over twice the input peak " +
-                                 juce::String (referencePeak) + where);
+                                 juce::String (referencePeak) + where());
                 shared.count ([n] (Report& r) { ++r.blocks, r.emptyBlocks += (n == 0); });
             }
         });
@@ -429,13 +438,16 @@ Report StressRun::run()
                 const bool gesture = rnd.nextFloat() < 0.3f;
                 if (gesture)
                     p->beginChangeGesture();
-                p->setValueNotifyingHost (pickNormalisedValue (rnd));
+                // A VST3 shell's bypass stays off most of the time, so that most blocks reach the plug-in's own code.
+                const bool bypass = p->getName (100) == "Bypass";
+                p->setValueNotifyingHost (bypass ? (rnd.nextFloat() < 0.1f ? 1.0f : 0.0f) : pickNormalisedValue (rnd));
                 if (gesture)
                     p->endChangeGesture();
                 shared.count ([] (Report& r) { ++r.automations; });
                 if (rnd.nextFloat() < 0.7f)
                     juce::Thread::sleep (rnd.nextInt (3));
             }
+            --shared.othersRunning;
         });
 
     std::thread programs (
@@ -451,6 +463,7 @@ Report StressRun::run()
                 shared.count ([] (Report& r) { ++r.programChanges; });
                 juce::Thread::sleep (2 + rnd.nextInt (10));
             }
+            --shared.othersRunning;
         });
 
     auto save = [&]
@@ -501,6 +514,7 @@ Report StressRun::run()
                     restore (damaged (chosen, (Damage)rnd.nextInt ((int)Damage::count), rnd));
                 juce::Thread::sleep (1 + rnd.nextInt (5));
             }
+            --shared.othersRunning;
         });
 
     // The message thread: editor openings and re-prepares at other layouts and rates, between message pumps.
@@ -537,7 +551,10 @@ Report StressRun::run()
         }
     }
 
+    // The state calls of a VST3 host wait for the message thread, so it keeps pumping until they have stopped.
     shared.stopOthers = true;
+    while (shared.othersRunning > 0)
+        pumpMessages (5);
     automation.join();
     programs.join();
     states.join();

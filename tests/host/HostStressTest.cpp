@@ -1,0 +1,125 @@
+// The built plug-in under a hostile host, through JUCE's VST3 hosting: audio on one thread while others automate
+// parameters with any value, switch programs and save and restore (also damaged) state, and the message thread
+// opens and closes the editor and re-prepares at other layouts and rates. Meanwhile every allocation and lock on
+// the processing thread inside the plug-in's audio calls is counted. ZUNA_STRESS_SEED and ZUNA_STRESS_SECONDS
+// replay or lengthen a run.
+#include "HostFixture.h"
+#include "RealtimeProbe.h"
+#include "hardening/StressRun.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr const char* juceTrailerId = "JUCEPrivateData";
+
+// The JUCE VST3 wrapper appends its own data to the plug-in's state: 8 zero bytes, its data, the data's size in
+// 8 bytes and the identifier. Returns the trailer's length, 0 when there is none.
+size_t juceTrailerLength (const juce::MemoryBlock& component)
+{
+    const auto idLength = std::strlen (juceTrailerId);
+    const auto size = component.getSize();
+    if (size < idLength + 16 ||
+        std::memcmp (static_cast<const char*> (component.getData()) + size - idLength, juceTrailerId, idLength) != 0)
+        return 0;
+    juce::uint64 dataSize = 0;
+    std::memcpy (&dataSize, static_cast<const char*> (component.getData()) + size - idLength - 8, 8);
+    const auto length = (size_t)dataSize + 16 + idLength;
+    return length <= size ? length : 0;
+}
+
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostBlock)
+{
+    juce::MemoryBlock component;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+
+// A JUCE VST3 host keeps the plug-in's state as base64 text inside its own XML block, followed by the wrapper's
+// trailer; damage goes to the plug-in's bytes only (the trailer belongs to the framework).
+stress::StateCodec vst3Codec()
+{
+    stress::StateCodec codec;
+    codec.pluginBytes = [] (const juce::MemoryBlock& hostBlock)
+    {
+        auto component = componentState (hostBlock);
+        component.setSize (component.getSize() - juceTrailerLength (component));
+        return component;
+    };
+    codec.rewrap = [] (const juce::MemoryBlock& hostBlock, const juce::MemoryBlock& pluginBytes)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize());
+        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+            return hostBlock;
+        const auto component = componentState (hostBlock);
+        const auto trailer = juceTrailerLength (component);
+        juce::MemoryBlock bytes (pluginBytes);
+        bytes.append (static_cast<const char*> (component.getData()) + component.getSize() - trailer, trailer);
+        auto* child = xml->getChildByName ("IComponent");
+        child->deleteAllTextElements();
+        child->addTextElement (bytes.toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    };
+    return codec;
+}
+
+stress::Settings settingsFromEnvironment()
+{
+    stress::Settings settings;
+    settings.seed = 0x5eed0002;
+    settings.seconds = 30.0;
+    if (const char* s = std::getenv ("ZUNA_STRESS_SEED"))
+        settings.seed = juce::String (s).getLargeIntValue();
+    if (const char* s = std::getenv ("ZUNA_STRESS_SECONDS"))
+        settings.seconds = juce::String (s).getDoubleValue();
+    return settings;
+}
+} // namespace
+
+TEST_F (HostFixture, HostileHostStressAndRealtimeRules)
+{
+    const bool counting = realtime::available();
+    if (counting)
+    {
+        const auto error = realtime::installHooks ("ZUNA-ORVEL.so");
+        ASSERT_TRUE (error.isEmpty()) << error;
+    }
+    realtime::reset();
+
+    const auto settings = settingsFromEnvironment();
+    const auto report = stress::StressRun (*plugin, settings, vst3Codec()).run();
+    const auto inBlock = realtime::insideProcessBlock();
+    const auto inCall = realtime::insideProcessCall();
+    realtime::removeHooks();
+
+    std::cout << "seed " << settings.seed << ": " << report.summary() << std::endl;
+    for (const auto& failure : report.failures)
+        ADD_FAILURE() << failure;
+
+    EXPECT_GT (report.blocks, 2000);
+    EXPECT_GT (report.emptyBlocks, 0);
+    EXPECT_GT (report.prepares, 20);
+    EXPECT_GT (report.automations, 2000);
+    EXPECT_GT (report.programChanges, 200);
+    EXPECT_GT (report.corruptRestores, 50);
+    EXPECT_GT (report.editorsOpened, 5);
+
+    if (counting)
+    {
+        std::cout << "inside OrvelProcessor::processBlock: " << inBlock.calls << " calls, " << inBlock.allocations
+                  << " allocations, " << inBlock.locks << " locks; inside the wrapper's process: " << inCall.calls
+                  << " calls, " << inCall.allocations << " allocations, " << inCall.locks << " locks" << std::endl;
+        // The plug-in's own audio callback: nothing allocated, no lock taken, on any of its calls.
+        EXPECT_GT (inBlock.calls, 1000);
+        EXPECT_EQ (inBlock.allocations, 0);
+        EXPECT_EQ (inBlock.locks, 0);
+        // Around it, the framework's VST3 wrapper (JUCE 7.0.5) allocates once per block, copying a channel mapping
+        // with its vector, and takes the parameters' listener locks when it passes on a host's parameter change;
+        // that code is the framework's, so those figures are shown, not judged.
+        EXPECT_GE (inCall.calls, inBlock.calls);
+    }
+}
