@@ -100,7 +100,7 @@ public:
         const F slope = overDb * splatAs (F{}, 0.8f);
         const F reduction = select (lessOrEqual (overDb, splatAs (F{}, -3.0f)), splatAs (F{}, 0.0f),
                                     select (lessThan (overDb, splatAs (F{}, 3.0f)), knee, slope));
-        return select (lessThan (reduction, rangeDb), reduction, rangeDb);
+        return min (rangeDb, reduction); // (reduction < rangeDb) ? reduction : rangeDb
     }
 
     // How far the band stands out with the automatic threshold: judged against the reference once the band is
@@ -110,8 +110,7 @@ public:
         using namespace simd;
         const F zero = splatAs (F{}, 0.0f), one = splatAs (F{}, 1.0f);
         F w = (bandDb - splatAs (F{}, autoThresholdFloorDb)) * splatAs (F{}, 0.125f);
-        w = select (lessThan (w, zero), zero, w);
-        w = select (lessThan (one, w), one, w);
+        w = min (max (w, zero), one);
         return w * (bandDb - refDb - offsetDb) - (one - w) * splatAs (F{}, 20.0f);
     }
 

@@ -51,8 +51,7 @@ template <typename F> inline F exp (F x) noexcept
     using namespace simd;
     const auto c = [] (float v) { return splatAs (F{}, v); };
 
-    x = select (lessThan (x, c (-87.3f)), c (-87.3f), x);
-    x = select (lessThan (c (88.3f), x), c (88.3f), x);
+    x = min (max (x, c (-87.3f)), c (88.3f));
 
     const F fx = x * c (1.44269504088896341f) + c (0.5f);
     auto n = truncateToInt (fx);

@@ -127,6 +127,10 @@ inline Float4 max (Float4 a, Float4 b) noexcept
 {
     return eachLane ([&] (int i) { return a.v[i] < b.v[i] ? b.v[i] : a.v[i]; });
 }
+inline Float4 min (Float4 a, Float4 b) noexcept
+{
+    return eachLane ([&] (int i) { return b.v[i] < a.v[i] ? b.v[i] : a.v[i]; });
+}
 inline Float4 abs (Float4 a) noexcept
 {
     return eachLane ([&] (int i) { return a.v[i] < 0.0f ? -a.v[i] : a.v[i]; });
@@ -318,10 +322,16 @@ inline Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
     return {_mm_or_ps (_mm_and_ps (mask.v, ifTrue.v), _mm_andnot_ps (mask.v, ifFalse.v))};
 }
 
-// (a < b) ? b : a, lane by lane, as std::max (a, b).
+// (a < b) ? b : a, lane by lane, as std::max (a, b): maxps (x, y) is (x > y) ? x : y, so with the operands
+// swapped it is the same choice, not-a-number and signed zeros included, in one instruction.
 inline Float4 max (Float4 a, Float4 b) noexcept
 {
-    return select (lessThan (a, b), b, a);
+    return {_mm_max_ps (b.v, a.v)};
+}
+// (b < a) ? b : a, lane by lane, as std::min (a, b); minps (x, y) is (x < y) ? x : y.
+inline Float4 min (Float4 a, Float4 b) noexcept
+{
+    return {_mm_min_ps (b.v, a.v)};
 }
 inline Float4 abs (Float4 a) noexcept
 {
@@ -440,6 +450,14 @@ inline bool lessOrEqual (float a, float b) noexcept
 inline float select (bool mask, float ifTrue, float ifFalse) noexcept
 {
     return mask ? ifTrue : ifFalse;
+}
+inline float max (float a, float b) noexcept
+{
+    return a < b ? b : a;
+}
+inline float min (float a, float b) noexcept
+{
+    return b < a ? b : a;
 }
 inline float splatAs (float, float x) noexcept
 {
