@@ -9,13 +9,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 case "${1:-}" in
     address)
         sanitizers="address,undefined"
-        build="${ZUNA_ASAN_BUILD_DIR:-$root/build-sanitize-address}"
+        build="${ZUNA_SANITIZE_ADDRESS_DIR:-$root/build-sanitize-address}"
         target=unit_tests
         label=unit
         ;;
     thread)
         sanitizers="thread"
-        build="${ZUNA_TSAN_BUILD_DIR:-$root/build-sanitize-thread}"
+        build="${ZUNA_SANITIZE_THREAD_DIR:-$root/build-sanitize-thread}"
         target=thread_tests
         label=threads
         ;;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The AddressSanitizer pass: a clang build, instrumented throughout, of the preset tests and the two libFuzzer
 # targets (state blocks and preset files). Runs the preset tests, then each fuzzer for a bounded time.
+# (The preset tests also run in scripts/sanitize.sh address, with every other unit suite; this pass is for the fuzzers,
+# which need clang.)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZUNA_ASAN_BUILD_DIR:-$root/build-asan}"
