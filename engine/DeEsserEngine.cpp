@@ -200,8 +200,8 @@ void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offse
     FilterLanes audio = gatherFilters (e, DeEsserEngine::audioBand, DeEsserEngine::audioSoftBand, Stereo);
 
     const Float4 referenceLanes = simd::lessThan (simd::splat (0.5f), simd::make (0.0f, 0.0f, 1.0f, 1.0f));
-    const Float4 attack = simd::make (c.bandAttack, c.bandAttack, c.refAttack, c.refAttack);
-    const Float4 release = simd::make (c.bandRelease, c.bandRelease, c.refRelease, c.refRelease);
+    const auto attackOrRelease = simd::choiceOf (simd::make (c.bandAttack, c.bandAttack, c.refAttack, c.refAttack),
+                                                 simd::make (c.bandRelease, c.bandRelease, c.refRelease, c.refRelease));
     const float on = Stereo ? 1.0f : 0.0f;
     Float4 env = simd::make (e.bandEnv[0], on * e.bandEnv[1], e.refEnv[0], on * e.refEnv[1]);
 
@@ -214,7 +214,7 @@ void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offse
         const Float4 bp = tick (detection, x);
         const Float4 out = simd::select (referenceLanes, detection.low, detection.k * bp);
         const Float4 power = out * out;
-        env = env + (power - env) * simd::select (simd::lessThan (env, power), attack, release);
+        env = env + (power - env) * simd::choose (simd::lessThan (env, power), attackOrRelease);
         simd::store (s.levels[i], env);
 
         const Float4 dPair = simd::loadLow2 (s.delayed[i]);
@@ -281,20 +281,25 @@ template <bool AutoThreshold, bool Link> void computeTargets (Slice& s, int leng
     }
 }
 
+// What the apply pass writes out, fixed for a block.
+enum class Output
+{
+    listen,
+    wide,
+    split
+};
+
 // Smooths the targets into the reductions and applies them: gains, modes, listen and mix, two samples of both
 // channels at a time, written to the channels' outputs. The smoothing is the only recursion here; the rest of
 // each pair's work overlaps the next pair's smoothing.
-template <bool Stereo>
+template <bool Stereo, Output What, bool SoftBand>
 void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s, int length, const BlockConstants& c,
                      Float4& peak, float& maxGr) noexcept
 {
-    const Float4 attack = simd::splat (c.grAttack);
-    const Float4 release = simd::splat (c.grRelease);
-    const Float4 attackKeep = simd::splat (1.0f - c.grAttack);
-    const Float4 releaseKeep = simd::splat (1.0f - c.grRelease);
+    const auto coefficient = simd::choiceOf (simd::splat (c.grAttack), simd::splat (c.grRelease));
+    const auto keep = simd::choiceOf (simd::splat (1.0f - c.grAttack), simd::splat (1.0f - c.grRelease));
     const Float4 mix = simd::splat (c.mix);
     const Float4 one = simd::splat (1.0f);
-    const bool softBand = c.mode == DeEsserEngine::soft;
 
     // Lanes 0 and 1 hold the two channels' smoothed reductions; lanes 2 and 3 are scratch.
     Float4 gr = simd::make (e.grSmoothed[0], Stereo ? e.grSmoothed[1] : 0.0f, 0.0f, 0.0f);
@@ -303,13 +308,12 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
     for (int i = 0; i < length; i += 2)
     {
         const Float4 targets = simd::load (s.reduction[i]); // [0 now, 1 now, 0 next, 1 next], like the others
-        // gr + (target - gr) * c, as gr * (1 - c) + target * c for both coefficients at once: the comparison then
-        // runs beside the arithmetic instead of in front of it, which shortens this loop's one recursion.
+        // gr + (target - gr) * c, as gr * (1 - c) + target * c: with both factors chosen up front the recursion
+        // is a comparison, two choices and one multiply-add deep.
         const auto smooth = [&] (Float4 from, Float4 target)
         {
-            const Float4 rising = from * attackKeep + target * attack;
-            const Float4 falling = from * releaseKeep + target * release;
-            return simd::select (simd::lessThan (from, target), rising, falling);
+            const Float4 rising = simd::lessThan (from, target);
+            return from * simd::choose (rising, keep) + target * simd::choose (rising, coefficient);
         };
         const Float4 now = smooth (gr, targets);
         const Float4 next = smooth (now, simd::highHalves (targets, targets));
@@ -321,10 +325,10 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
         const Float4 d = simd::load (s.delayed[i]);
         const Float4 audioNow = simd::load (s.audio[i]);
         const Float4 audioNext = simd::load (s.audio[i + 1]);
-        const Float4 band = softBand ? simd::highHalves (audioNow, audioNext) : simd::lowHalves (audioNow, audioNext);
+        const Float4 band = SoftBand ? simd::highHalves (audioNow, audioNext) : simd::lowHalves (audioNow, audioNext);
 
         Float4 y;
-        if (c.listen)
+        if constexpr (What == Output::listen)
         {
             y = band;
         }
@@ -334,7 +338,7 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
             const Float4 gain = simd::allTrue (simd::equal (reduction, simd::splat (0.0f)))
                                     ? one
                                     : DeEsserEngine::reductionToGain (reduction);
-            const Float4 reduced = c.mode == DeEsserEngine::wide ? gain * d : d + (gain - one) * band;
+            const Float4 reduced = What == Output::wide ? gain * d : d + (gain - one) * band;
             y = d + (reduced - d) * mix;
         }
 
@@ -344,7 +348,7 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
         if (pair)
         {
             simd::storeLow2 (out0 + i, byChannel);
-            if (out1 != nullptr)
+            if constexpr (Stereo)
                 simd::storeHigh2 (out1 + i, byChannel);
         }
         else
@@ -352,7 +356,7 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
             alignas (16) float last[4];
             simd::store (last, byChannel);
             out0[i] = last[0];
-            if (out1 != nullptr)
+            if constexpr (Stereo)
                 out1[i] = last[2];
         }
     }
@@ -386,8 +390,17 @@ void processSlice (DeEsserEngine& e, float* const* channels, int offset, int len
     else
         link ? computeTargets<false, true> (s, length, c) : computeTargets<false, false> (s, length, c);
 
-    smoothAndApply<Stereo> (e, channels[0] + offset, Stereo ? channels[1] + offset : nullptr, s, length, c, outPeak,
-                            maxGr);
+    float* const out0 = channels[0] + offset;
+    float* const out1 = Stereo ? channels[1] + offset : nullptr;
+    const bool softBand = c.mode == DeEsserEngine::soft;
+    if (c.listen)
+        softBand ? smoothAndApply<Stereo, Output::listen, true> (e, out0, out1, s, length, c, outPeak, maxGr)
+                 : smoothAndApply<Stereo, Output::listen, false> (e, out0, out1, s, length, c, outPeak, maxGr);
+    else if (c.mode == DeEsserEngine::wide)
+        smoothAndApply<Stereo, Output::wide, false> (e, out0, out1, s, length, c, outPeak, maxGr);
+    else
+        softBand ? smoothAndApply<Stereo, Output::split, true> (e, out0, out1, s, length, c, outPeak, maxGr)
+                 : smoothAndApply<Stereo, Output::split, false> (e, out0, out1, s, length, c, outPeak, maxGr);
 }
 } // namespace
 

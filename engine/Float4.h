@@ -118,6 +118,20 @@ inline Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
 {
     return eachLane ([&] (int i) { return maskIsSet (mask.v[i]) ? ifTrue.v[i] : ifFalse.v[i]; });
 }
+
+// A choice between the same two values many times over, such as a pair of coefficients.
+struct Choice
+{
+    Float4 ifTrue, ifFalse;
+};
+inline Choice choiceOf (Float4 ifTrue, Float4 ifFalse) noexcept
+{
+    return {ifTrue, ifFalse};
+}
+inline Float4 choose (Float4 mask, const Choice& c) noexcept
+{
+    return select (mask, c.ifTrue, c.ifFalse);
+}
 inline bool allTrue (Float4 mask) noexcept
 {
     return maskIsSet (mask.v[0]) && maskIsSet (mask.v[1]) && maskIsSet (mask.v[2]) && maskIsSet (mask.v[3]);
@@ -320,6 +334,21 @@ inline bool allTrue (Float4 mask) noexcept
 inline Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
 {
     return {_mm_or_ps (_mm_and_ps (mask.v, ifTrue.v), _mm_andnot_ps (mask.v, ifFalse.v))};
+}
+
+// A choice between the same two values many times over, such as a pair of coefficients: with the bits that differ
+// between them worked out once, each choice is ifFalse ^ (mask & difference), one operation fewer than select.
+struct Choice
+{
+    __m128 difference, ifFalse;
+};
+inline Choice choiceOf (Float4 ifTrue, Float4 ifFalse) noexcept
+{
+    return {_mm_xor_ps (ifTrue.v, ifFalse.v), ifFalse.v};
+}
+inline Float4 choose (Float4 mask, const Choice& c) noexcept
+{
+    return {_mm_xor_ps (c.ifFalse, _mm_and_ps (mask.v, c.difference))};
 }
 
 // (a < b) ? b : a, lane by lane, as std::max (a, b): maxps (x, y) is (x > y) ? x : y, so with the operands
