@@ -32,6 +32,7 @@ struct BlockConstants
     float refAttack, refRelease;
     float grAttack, grRelease;
     float autoOffsetDb, fixedThresholdDb;
+    float quietBandPower, quietRatio;
     float rangeDb, mix;
     int mode;
     bool listen, autoThreshold, link;
@@ -48,6 +49,11 @@ BlockConstants makeBlockConstants (float fs, const DeEsserEngine::Params& p) noe
     c.grRelease = smoothingCoefficient (fs, (1.0f - p.speed) * 0.09f + 0.01f);
     c.autoOffsetDb = 2.0f - 22.0f * p.amount;
     c.fixedThresholdDb = -10.0f - 40.0f * p.amount;
+    // Levels that cannot be reduced (over at most -3 dB, with a tenth of a dB to spare): with the fixed threshold,
+    // band powers below it; with the automatic threshold, bands this far below the reference, or below its floor.
+    c.quietBandPower =
+        p.autoThreshold ? DeEsserEngine::autoThresholdQuietPower : std::pow (10.0f, (c.fixedThresholdDb - 3.1f) * 0.1f);
+    c.quietRatio = std::pow (10.0f, (c.autoOffsetDb - 3.1f) * 0.1f);
     c.rangeDb = p.rangeDb;
     c.mix = p.mix;
     c.mode = p.mode;
@@ -239,11 +245,13 @@ template <bool AutoThreshold, bool Link> void computeTargets (Slice& s, int leng
     const Float4 offset = simd::splat (c.autoOffsetDb);
     const Float4 threshold = simd::splat (c.fixedThresholdDb);
     const Float4 referenceOnly = simd::splat (DeEsserEngine::referenceOnlyPower);
+    const Float4 floor = simd::splat (DeEsserEngine::powerFloor);
+    const Float4 quietRatio = simd::splat (c.quietRatio);
 
-    // Band powers so low that nothing can be reduced (over at most -3 dB with a tenth of a dB to spare, or the
-    // automatic threshold's floor), and the target they give: pauses need no logarithm.
-    const Float4 quiet = simd::splat (AutoThreshold ? DeEsserEngine::autoThresholdQuietPower
-                                                    : std::pow (10.0f, (c.fixedThresholdDb - 3.1f) * 0.1f));
+    // Levels so low that nothing can be reduced, and the target they give: pauses need no logarithm, nor, with
+    // the automatic threshold, bands well below the reference (judged on the powers: (band + floor) / (ref + floor)
+    // against the ratio, as a product).
+    const Float4 quiet = simd::splat (c.quietBandPower);
     const Float4 quietTarget = DeEsserEngine::gainComputerDb (simd::splat (AutoThreshold ? -20.0f : -3.0f), range);
 
     for (int i = 0; i < length; i += 2)
@@ -263,6 +271,11 @@ template <bool AutoThreshold, bool Link> void computeTargets (Slice& s, int leng
         {
             // Loud bands, the usual case while anything is reduced, need only the level difference.
             const Float4 ref = simd::highHalves (now, next);
+            if (simd::allTrue (simd::lessOrEqual (band + floor, (ref + floor) * quietRatio)))
+            {
+                simd::store (s.reduction[i], quietTarget);
+                continue;
+            }
             if (simd::allTrue (simd::lessOrEqual (referenceOnly, band)))
                 over = DeEsserEngine::powerRatioToDb (band, ref) - offset;
             else
