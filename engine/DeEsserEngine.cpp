@@ -317,6 +317,7 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
     // Lanes 0 and 1 hold the two channels' smoothed reductions; lanes 2 and 3 are scratch.
     Float4 gr = simd::make (e.grSmoothed[0], Stereo ? e.grSmoothed[1] : 0.0f, 0.0f, 0.0f);
     Float4 largest = simd::splat (0.0f);
+    Float4 outPeak = peak; // a local, not the caller's: the output stores could alias a reference
 
     for (int i = 0; i < length; i += 2)
     {
@@ -355,7 +356,7 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
             y = d + (reduced - d) * mix;
         }
 
-        peak = simd::max (simd::abs (y), peak);
+        outPeak = simd::max (simd::abs (y), outPeak);
 
         const Float4 byChannel = simd::evenThenOdd (y); // [0 now, 0 next, 1 now, 1 next]
         if (pair)
@@ -380,6 +381,7 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
     if constexpr (Stereo)
         e.grSmoothed[1] = smoothed[1];
 
+    peak = outPeak;
     maxGr = std::max (simd::largestLane (largest), maxGr);
 }
 
