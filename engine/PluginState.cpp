@@ -61,9 +61,19 @@ void OrvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || !xml->hasTagName (apvts.state.getType().toString()))
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
     if (!tree.isValid() || holdsUnreadableValue (tree, apvts))
         return;
+
+    // A value outside its parameter's range or between its steps is stored as the parameter takes it. The store
+    // writes a parameter into its tree only when the parameter moves, so otherwise the next save would repeat the
+    // odd value instead of the one in use.
+    for (auto child : tree)
+        if (child.hasType (parameterType) && child.hasProperty (valueProperty))
+            if (auto* parameter = apvts.getParameter (child[idProperty].toString()))
+                child.setProperty (valueProperty,
+                                   parameter->convertFrom0to1 (parameter->convertTo0to1 ((float)child[valueProperty])),
+                                   nullptr);
 
     presets.currentName = tree.getProperty (presetProperty, defaultPresetName).toString();
     apvts.replaceState (tree);

@@ -104,3 +104,33 @@ TEST (HostileValues, EditorDrawsAfterHostileValues)
         EXPECT_TRUE (image.isValid());
     }
 }
+
+// A restored block with values outside the ranges or between the steps: the parameters take the nearest legal
+// values, and the next save says so, whatever the parameters held before the restore.
+TEST (HostileValues, SavedStateHoldsTheValuesTheParametersTookFromARestore)
+{
+    OrvelProcessor processor;
+    processor.apvts.getParameter ("autoThr")->setValueNotifyingHost (0.0f);
+
+    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZUNAORVEL preset=\"Odd\">"
+                             "<PARAM id=\"autoThr\" value=\"-1\"/><PARAM id=\"freq\" value=\"7100.4\"/>"
+                             "<PARAM id=\"mode\" value=\"7\"/><PARAM id=\"range\" value=\"1e38\"/></ZUNAORVEL>";
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (state, nullptr);
+    const auto valueOf = [&] (const char* id)
+    { return state->getChildByAttribute ("id", id)->getDoubleAttribute ("value"); };
+    EXPECT_EQ (valueOf ("autoThr"), 0.0);
+    EXPECT_EQ (valueOf ("freq"), 7100.0);
+    EXPECT_EQ (valueOf ("mode"), 2.0);
+    EXPECT_EQ (valueOf ("range"), 24.0);
+    EXPECT_EQ (processor.autoThrParam->load(), 0.0f);
+    EXPECT_EQ (processor.freqParam->load(), 7100.0f);
+    EXPECT_EQ (processor.modeParam->load(), 2.0f);
+    EXPECT_EQ (processor.rangeParam->load(), 24.0f);
+}
