@@ -117,11 +117,11 @@ TEST (HostileValues, SavedStateHoldsTheValuesTheParametersTookFromARestore)
                              "<PARAM id=\"mode\" value=\"7\"/><PARAM id=\"range\" value=\"1e38\"/></ZUNAORVEL>";
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
-    processor.setStateInformation (block.getData(), (int) block.getSize());
+    processor.setStateInformation (block.getData(), (int)block.getSize());
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
     ASSERT_NE (state, nullptr);
     const auto valueOf = [&] (const char* id)
     { return state->getChildByAttribute ("id", id)->getDoubleAttribute ("value"); };

@@ -37,7 +37,7 @@ std::atomic<long> callCalls{0}, callAllocations{0}, callLocks{0};
 
 // With ZUNA_PROBE_TRACE set, the first few counted calls print where they came from.
 thread_local bool tracing = false;
-std::atomic<int> tracesLeft{ std::getenv ("ZUNA_PROBE_TRACE") != nullptr ? 12 : 0 };
+std::atomic<int> tracesLeft{std::getenv ("ZUNA_PROBE_TRACE") != nullptr ? 12 : 0};
 
 void trace (const char* what) noexcept
 {
