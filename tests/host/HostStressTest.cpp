@@ -100,13 +100,15 @@ TEST_F (HostFixture, HostileHostStressAndRealtimeRules)
     for (const auto& failure : report.failures)
         ADD_FAILURE() << failure;
 
-    EXPECT_GT (report.blocks, 2000);
+    // The run did reach every kind of action; a sanitizer build (which counts nothing) runs far slower.
+    const int slower = counting ? 1 : 10;
+    EXPECT_GT (report.blocks, 2000 / slower);
     EXPECT_GT (report.emptyBlocks, 0);
-    EXPECT_GT (report.prepares, 20);
-    EXPECT_GT (report.automations, 2000);
-    EXPECT_GT (report.programChanges, 200);
-    EXPECT_GT (report.corruptRestores, 50);
-    EXPECT_GT (report.editorsOpened, 5);
+    EXPECT_GT (report.prepares, 20 / slower);
+    EXPECT_GT (report.automations, 2000 / slower);
+    EXPECT_GT (report.programChanges, 200 / slower);
+    EXPECT_GT (report.corruptRestores, 50 / slower);
+    EXPECT_GT (report.editorsOpened, 5 / slower);
 
     if (counting)
     {
