@@ -25,7 +25,8 @@ stress::Settings settingsFromEnvironment (juce::int64 seed, double seconds)
 TEST (ProcessorStress, HostileHostOnFourThreads)
 {
     OrvelProcessor processor;
-    const auto settings = settingsFromEnvironment (0x5eed0001, 8.0);
+    auto settings = settingsFromEnvironment (0x5eed0001, 8.0);
+    settings.editorsOnDesktop = false;
     const auto report = stress::StressRun (processor, settings).run();
 
     std::cout << "seed " << settings.seed << ": " << report.summary() << std::endl;

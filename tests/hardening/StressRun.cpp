@@ -523,6 +523,8 @@ Report StressRun::run()
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
         pumpMessages (5 + random.nextInt (35));
+        if (editor != nullptr && !settings.editorsOnDesktop)
+            editor->createComponentSnapshot (editor->getLocalBounds());
         const float r = random.nextFloat();
         if (r < 0.25f)
         {
@@ -542,7 +544,8 @@ Report StressRun::run()
                 else
                 {
                     editor->setVisible (true);
-                    editor->addToDesktop (0);
+                    if (settings.editorsOnDesktop)
+                        editor->addToDesktop (0);
                     shared.count ([] (Report& rep) { ++rep.editorsOpened; });
                 }
             }

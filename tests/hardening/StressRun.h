@@ -16,6 +16,9 @@ struct Settings
     double seconds = 5.0;
     int maxBlockSize = 4096;
     bool openEditors = true;
+    // On the desktop (a real window), or painted into an image on every turn of the message loop. Windows of one
+    // process take the pointer's focus from the windows of tests running beside it on the same display.
+    bool editorsOnDesktop = true;
 };
 
 // Where the plug-in's own state bytes sit inside what getStateInformation returns. A VST3 host wraps them in its
