@@ -1,6 +1,7 @@
 // The plug-in state: the parameter tree with the current preset name and a format version, stored in the
 // framework's binary XML framing.
 #include "engine/OrvelProcessor.h"
+#include "engine/StateFraming.h"
 #include "engine/XmlInputGuard.h"
 
 #include <cmath>
@@ -14,21 +15,6 @@ const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 constexpr const char* stateVersion = "1.0.0";
 constexpr const char* defaultPresetName = "Default";
-
-// The XML text inside a block in the framework's binary framing passes the nesting guard. A block that is not in
-// that framing passes too; the framework's reader refuses it afterwards.
-bool framedTextIsSafe (const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 magic = 0x21324356;
-    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
-        return true;
-
-    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0)
-        return true;
-
-    return isXmlInputSafe (static_cast<const char*> (data) + 8, (size_t)juce::jmin (sizeInBytes - 8, length));
-}
 
 // True when some parameter entry holds a value that reads as NaN: the parameter store would take it as it is and
 // leave the parameter outside its range.
@@ -54,10 +40,13 @@ void OrvelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || !framedTextIsSafe (data, sizeInBytes))
+    // The text that getXmlFromBinary would parse, handed to the framework's reader only once the XML guard has
+    // passed it.
+    const auto framed = findFramedXmlText (data, sizeInBytes);
+    if (!framed || !isXmlInputSafe (framed->text, framed->numBytes))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (framed->text, (int)framed->numBytes));
     if (xml == nullptr || !xml->hasTagName (apvts.state.getType().toString()))
         return;
 

@@ -1,6 +1,30 @@
 #include "engine/UserPresetFile.h"
 #include "engine/XmlInputGuard.h"
 
+#include <cstring>
+
+namespace
+{
+// The framework's reader stops at the first zero character of the text it is given, so a file holding one would
+// be read only up to it. Looked for in the file's own units: bytes, or 16-bit units after a UTF-16 byte-order mark.
+bool holdsZeroCharacter (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const auto size = bytes.getSize();
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) ||
+                      juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)))
+    {
+        for (size_t i = 2; i + 1 < size; i += 2)
+            if (data[i] == 0 && data[i + 1] == 0)
+                return true;
+        return false;
+    }
+
+    return std::memchr (data, 0, size) != nullptr;
+}
+} // namespace
+
 namespace UserPresetFile
 {
 juce::File getFolder()
@@ -45,8 +69,17 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file)
     if ((juce::int64)bytes.getSize() > maxFileSize)
         return nullptr;
 
-    // Parsed from text rather than from the file, so that a document type declaration cannot pull in other files.
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int)bytes.getSize());
+    if (holdsZeroCharacter (bytes))
+        return nullptr;
+
+    // The conversion to text looks at the byte after what it converts when nothing follows a byte-order mark, so a
+    // zero byte is kept after the file's own.
+    const auto size = (int)bytes.getSize();
+    bytes.append ("", 1);
+
+    // Parsed from text rather than from the file, so that nothing in it can pull in other files; judged as the
+    // very text the framework's reader is then given.
+    const auto text = juce::String::createStringFromData (bytes.getData(), size);
     if (!isXmlInputSafe (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return nullptr;
 

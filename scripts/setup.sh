@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libexpat1-dev
     juce-modules-source juce-modules-source-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick x11-utils fonts-dejavu-core

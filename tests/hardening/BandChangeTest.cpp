@@ -1,6 +1,8 @@
 // A band that changes while loud audio plays (automation, a preset chosen during playback): the band's output
 // carries on at the level of the audio, with no burst from what the filters held for the old band.
+#include "engine/DeEsserEngine.h"
 #include "engine/OrvelProcessor.h"
+#include "hardening/StressRun.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ TEST (BandChange, OutputKeepsItsLevelWhenTheBandMoves)
         const char* name;
         float listen;
         float fromFreq, toFreq, fromWidth, toWidth;
-        double tone; // 0: every sample alternating between +1 and -1
+        double tone; // 0: every sample alternating between +1 and -1; below 0: a constant 1
     };
     const Case cases[] = {
         {"narrow to wide, split", 0.0f, 4000.0f, 4000.0f, 0.3f, 2.0f, 4000.0},
@@ -32,6 +34,8 @@ TEST (BandChange, OutputKeepsItsLevelWhenTheBandMoves)
         {"high to low, listen", 1.0f, 16000.0f, 2000.0f, 0.9f, 0.9f, 0.0},
         {"high to low, tone, listen", 1.0f, 14000.0f, 2000.0f, 1.2f, 1.2f, 14000.0},
         {"low to high, listen", 1.0f, 2000.0f, 16000.0f, 0.5f, 0.5f, 2000.0},
+        {"narrow to wide, constant, split", 0.0f, 4000.0f, 4000.0f, 0.3f, 2.0f, -1.0},
+        {"high and narrow to low and wide, constant, split", 0.0f, 16000.0f, 2000.0f, 0.3f, 2.0f, -1.0},
     };
     constexpr double rate = 32000.0;
     constexpr int blockSize = 512;
@@ -63,7 +67,9 @@ TEST (BandChange, OutputKeepsItsLevelWhenTheBandMoves)
                 {
                     const int n = block * blockSize + i;
                     const double phase = juce::MathConstants<double>::twoPi * c.tone / rate * n;
-                    buffer.setSample (ch, i, c.tone > 0.0 ? (float)std::sin (phase) : ((n & 1) != 0 ? 1.0f : -1.0f));
+                    buffer.setSample (ch, i, c.tone > 0.0    ? (float)std::sin (phase)
+                                             : c.tone < 0.0 ? 1.0f
+                                                            : ((n & 1) != 0 ? 1.0f : -1.0f));
                 }
             processor.processBlock (buffer, midi);
             if (block >= 40)
@@ -72,4 +78,43 @@ TEST (BandChange, OutputKeepsItsLevelWhenTheBandMoves)
         // Audio of peak 1: the band alone, or the audio less part of it, stays near 1, never several times that.
         EXPECT_LT (peakAfterChange, 1.6f) << c.name;
     }
+}
+
+// The band filters' largest gain for any signal, the sum of the magnitudes of their impulse responses, is what the
+// stress runs' bound on the output is built from: it must hold for every band, and not be far above the real one.
+TEST (BandChange, BandFiltersGainIsWhatTheStressBoundAssumes)
+{
+    float largest = 0.0f;
+    juce::String where;
+    for (const double rate : {22050.0, 44100.0, 96000.0, 192000.0})
+        for (const float width : {0.3f, 0.9f, 2.0f})
+            for (const float freq : {2000.0f, 7100.0f, 16000.0f})
+                for (const int mode : {DeEsserEngine::split, DeEsserEngine::soft})
+                {
+                    DeEsserEngine engine;
+                    engine.prepare (rate, 1);
+                    engine.params.freq = freq;
+                    engine.params.width = width;
+                    engine.params.mode = mode;
+                    engine.params.listen = true; // plays the band that is reduced
+
+                    std::vector<float> signal ((size_t)(rate * 0.2), 0.0f);
+                    signal[0] = 1.0f;
+                    for (size_t start = 0; start < signal.size(); start += 512)
+                    {
+                        float* channels[] = {signal.data() + start};
+                        engine.process (channels, 1, (int)std::min<size_t> (512, signal.size() - start));
+                    }
+                    float gain = 0.0f;
+                    for (const float v : signal)
+                        gain += std::abs (v);
+                    if (gain > largest)
+                    {
+                        largest = gain;
+                        where = juce::String (freq) + " Hz, " + juce::String (width) + " oct, mode " +
+                                juce::String (mode) + " at " + juce::String (rate) + " Hz";
+                    }
+                }
+    EXPECT_LE (largest, stress::largestBandGain) << where;
+    EXPECT_GT (largest, stress::largestBandGain - 0.1f) << where;
 }

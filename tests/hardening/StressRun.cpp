@@ -20,7 +20,6 @@ constexpr double lowestRate = 22050.0;
 constexpr double highestRate = 192000.0;
 constexpr int maxFailures = 20;
 constexpr int statePoolSize = 12;
-constexpr float peakBound = 2.0f;
 
 int expectedLatency (double rate)
 {
@@ -36,8 +35,6 @@ void pumpMessages (int milliseconds)
 }
 
 // Test audio: a new kind of signal every few blocks, at most `amplitude` in magnitude, continuous across blocks.
-// Twice the input peak bounds the output of natural audio, not of every signal: the band taken out of an ideal
-// square wave with a wide band can leave edges slightly above twice its level, so squares are clipped sines here.
 class SignalSource
 {
 public:
@@ -337,10 +334,6 @@ Report StressRun::run()
     Shared shared;
     juce::Random random (settings.seed);
     const auto& parameters = processor.getParameters();
-    juce::AudioProcessorParameter* listen = nullptr;
-    for (auto* p : parameters)
-        if (p->getName (100) == "Listen S")
-            listen = p;
 
     auto prepare = [&] (const juce::AudioChannelSet& set, double rate)
     {
@@ -398,9 +391,7 @@ Report StressRun::run()
                 juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), channels, n);
                 midi.clear();
 
-                const bool listenBefore = listen != nullptr && listen->getValue() > 0.5f;
                 processor.processBlock (block, midi);
-                const bool listenAfter = listen != nullptr && listen->getValue() > 0.5f;
 
                 float peak = 0.0f;
                 bool finite = true;
@@ -421,9 +412,10 @@ Report StressRun::run()
                 };
                 if (!finite)
                     shared.fail ("output not finite" + where());
-                else if (!listenBefore && !listenAfter && peak > peakBound * referencePeak + 1.0e-6f)
-                    shared.fail ("output peak " + juce::String (peak) + " over twice the input peak " +
-                                 juce::String (referencePeak) + where());
+                // Listening plays the band alone, which stays within the bound too.
+                else if (peak > outputPeakBound * referencePeak + 1.0e-6f)
+                    shared.fail ("output peak " + juce::String (peak) + " over " + juce::String (outputPeakBound) +
+                                 " times the input peak " + juce::String (referencePeak) + where());
                 shared.count ([n] (Report& r) { ++r.blocks, r.emptyBlocks += (n == 0); });
             }
         });

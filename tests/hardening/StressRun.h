@@ -10,6 +10,20 @@
 
 namespace stress
 {
+// The largest gain of the de-esser's band filters for any signal: the sum of the magnitudes of their impulse
+// responses (reached by the soft band, whose step response rises to half of it and falls back). Measured on the
+// engine by the BandChange tests.
+inline constexpr float largestBandGain = 1.6f;
+
+// The largest output peak the processor makes, in peaks of its input since it was prepared. The output is the
+// delayed input less at most the band (WIDE only lowers it), and the band filter makes at most largestBandGain
+// input peaks of any signal. When the band changes the filters carry their outputs on, and a widening scales their
+// states down so that a held resonance carries on at its level; that moves the low-pass state by at most the lows
+// it held, one input peak, which comes out as at most one step response (half the largest gain) and dies away.
+// Bursts from states kept as they were go well beyond: 4.4 input peaks for a widening over a held tone, up to 20
+// for a resonance.
+inline constexpr float outputPeakBound = 1.0f + 1.5f * largestBandGain;
+
 struct Settings
 {
     juce::int64 seed = 1;

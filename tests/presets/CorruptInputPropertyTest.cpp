@@ -2,6 +2,7 @@
 // generator. Nothing may crash, a refused input changes nothing, and whatever is accepted leaves every parameter
 // at a legal value of its range.
 #include "PresetTestSupport.h"
+#include "engine/StateFraming.h"
 #include "engine/XmlInputGuard.h"
 
 #include <cmath>
@@ -148,20 +149,14 @@ void expectEveryValueLegal (OrvelProcessor& p, const char* what, int caseNumber)
     }
 }
 
-// Whether the framework's reader would find a document of the right kind in the block (the guard's limit
+// Whether the framework's reader would find a document of the right kind in the block (the guard's verdict
 // included, since the reader would not survive what it refuses).
 bool wouldBeRead (const juce::MemoryBlock& block)
 {
-    if (block.getSize() <= 8 || juce::ByteOrder::littleEndianInt (block.getData()) != 0x21324356)
+    const auto framed = findFramedXmlText (block.getData(), (int)block.getSize());
+    if (!framed || !isXmlInputSafe (framed->text, framed->numBytes))
         return false;
-    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
-    if (length <= 0)
-        return false;
-    const auto* text = static_cast<const char*> (block.getData()) + 8;
-    const auto size = (size_t)juce::jmin ((int)block.getSize() - 8, length);
-    if (!isXmlInputSafe (text, size))
-        return false;
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int)size));
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (framed->text, (int)framed->numBytes));
     return xml != nullptr && xml->hasTagName ("ZUNAORVEL");
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "PresetTestSupport.h"
 
 #include <thread>
+#include <vector>
 
 using namespace presettest;
 
@@ -223,6 +224,53 @@ TEST_F (PluginState, UnknownParamIsKeptThroughALaterSave)
     ASSERT_NE (xml, nullptr);
     EXPECT_NE (xml->getChildByAttribute ("id", "future"), nullptr);
     EXPECT_EQ (xml->getNumChildElements(), 11);
+}
+
+// Numeric references cut short, the inputs on which fuzzing found the framework's reader running past its buffer:
+// the find as it was kept, its bytes in the framing, and saved states cut at such a reference.
+TEST_F (PluginState, CutReferencesChangeNothing)
+{
+    scramble (*processor);
+    presets().currentName = "Kept";
+    const auto before = snapshot (*processor);
+
+    juce::MemoryBlock find;
+    ASSERT_TRUE (juce::File (ZUNA_SOURCE_DIR "/tests/fuzz/corpus/state/cut-entity-dump.bin").loadFileAsData (find));
+    juce::MemoryBlock framedFind;
+    ASSERT_TRUE (juce::File (ZUNA_SOURCE_DIR "/tests/fuzz/corpus/state/cut-entity.bin").loadFileAsData (framedFind));
+
+    const auto saved = xmlTextOf (stateOf (*processor)).toStdString();
+    const auto cutAfter = saved.find ("preset=\"") + 8;
+    std::vector<std::pair<std::string, juce::MemoryBlock>> blocks = {{"find", find}, {"find framed", framedFind}};
+    for (const std::string cut : {"&#x", "&#x4", "&#12", "&#", "&"})
+    {
+        blocks.push_back ({cut + " at the end", frameBytes (saved.substr (0, cutAfter) + cut)});
+        blocks.push_back ({cut + " then a zero", frameBytes (saved.substr (0, cutAfter) + cut + std::string (4, '\0'))});
+        blocks.push_back ({cut + " inside", frameBytes (saved.substr (0, cutAfter) + cut + saved.substr (cutAfter))});
+    }
+
+    for (const auto& [what, block] : blocks)
+    {
+        restore (*processor, block);
+        EXPECT_EQ (snapshot (*processor), before) << what;
+        EXPECT_EQ (presets().currentName.get(), "Kept") << what;
+    }
+}
+
+// The framework writes characters that XML has no place for as references of its own; such a preset name (a user
+// file may be named anything the file system allows) must come back with the rest of the state.
+TEST_F (PluginState, PresetNameWithControlCharactersRoundTrips)
+{
+    const auto name = juce::String ("Vox") + juce::String::charToString (1) + "\t<&\"'" +
+                      juce::String::charToString (0x1b) + juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x88\x92"));
+    setPlain (*processor, "freq", 4321.0f);
+    presets().currentName = name;
+    const auto block = stateOf (*processor);
+
+    OrvelProcessor other;
+    other.setStateInformation (block.getData(), (int)block.getSize());
+    EXPECT_EQ (other.presets.currentName.get(), name);
+    EXPECT_FLOAT_EQ (plain (other, "freq"), 4321.0f);
 }
 
 // The host may save and restore on its own thread while the editor changes presets on the message thread.

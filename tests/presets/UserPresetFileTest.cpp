@@ -257,3 +257,71 @@ TEST_F (UserPresets, RefusesHugeNestedAndLoopingFiles)
         EXPECT_EQ (presets().currentName.get(), "Before");
     }
 }
+
+// Inputs on which fuzzing found the framework's reader running past its buffer: numeric references cut short (the
+// find as it was kept, and a preset file of the plug-in's own cut at such a reference) and a bare byte-order mark.
+TEST_F (UserPresets, CutReferencesBareMarksAndZeroBytesChangeNothing)
+{
+    scramble (*processor);
+    const auto before = snapshot (*processor);
+    presets().currentName = "Before";
+
+    const auto find = juce::File (ZUNA_SOURCE_DIR "/tests/fuzz/corpus/preset_file/cut-entity.zunap");
+    ASSERT_TRUE (find.existsAsFile());
+    const auto copy = presetsFolder().getChildFile ("find.zunap");
+    ASSERT_TRUE (presetsFolder().createDirectory());
+    ASSERT_TRUE (find.copyFileTo (copy));
+
+    const auto own = presetText ("<P id=\"freq\" v=\"3000.0\"/>").toStdString();
+    const auto cutAt = own.find ("3000");
+    std::vector<juce::File> files{copy};
+    for (const std::string cut : {"&#x", "&#x4", "&#12", "&"})
+        for (const auto& rest : {std::string(), std::string (1, '\0'), own.substr (cutAt)})
+        {
+            const auto text = own.substr (0, cutAt) + cut + rest;
+            const auto file = presetsFolder().getChildFile ("cut" + juce::String ((int)files.size()) + ".zunap");
+            ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+            files.push_back (file);
+        }
+    // A byte-order mark alone, or with one byte after it: the conversion to text would look past the end.
+    for (const std::string bomOnly : {std::string ("\xEF\xBB\xBF"), std::string ("\xEF\xBB\xBF<"),
+                                      std::string ("\xFF\xFE"), std::string ("\xFE\xFF<")})
+    {
+        files.push_back (presetsFolder().getChildFile ("bom" + juce::String ((int)files.size()) + ".zunap"));
+        ASSERT_TRUE (files.back().replaceWithData (bomOnly.data(), bomOnly.size()));
+    }
+    // A zero byte after a whole document: the framework's reader would stop there and take what comes before.
+    const auto zeroAfter = own + std::string (1, '\0') + "<P id=\"mix\" v=\"1\"/>";
+    files.push_back (presetsFolder().getChildFile ("zero.zunap"));
+    ASSERT_TRUE (files.back().replaceWithData (zeroAfter.data(), zeroAfter.size()));
+
+    for (const auto& file : files)
+    {
+        EXPECT_FALSE (presets().loadUserPreset (file)) << file.getFileName();
+        EXPECT_EQ (snapshot (*processor), before) << file.getFileName();
+        EXPECT_EQ (presets().currentName.get(), "Before") << file.getFileName();
+    }
+}
+
+// Files that other editors write: a byte-order mark, UTF-16, line ends of either kind, comments, CDATA.
+TEST_F (UserPresets, ReadsWellFormedFilesFromOtherEditors)
+{
+    const auto body = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- tuned by ear -->\r\n"
+                                   "<ZUNAPRESET product=\"ZUNA-ORVEL\"><![CDATA[ notes ]]>\n"
+                                   "  <P id=\"freq\" v=\"&#x34;000\"/>\r\n  <P id='mix' v='25'/>\n</ZUNAPRESET>\n");
+    const auto withBom = "\xEF\xBB\xBF" + body;
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : body)
+        utf16 += std::string ({c, '\0'});
+
+    for (const auto& [name, bytes] : {std::pair ("plain", body), std::pair ("bom", withBom), std::pair ("utf16", utf16)})
+    {
+        setPlain (*processor, "freq", 7100.0f);
+        setPlain (*processor, "mix", 100.0f);
+        const auto file = presetsFolder().getChildFile (juce::String (name) + ".zunap");
+        ASSERT_TRUE (presetsFolder().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        ASSERT_TRUE (presets().loadUserPreset (file)) << name;
+        expectValues (*processor, {{"freq", 4000.0f}, {"mix", 25.0f}});
+    }
+}
