@@ -21,7 +21,7 @@ bool holdsZeroCharacter (const juce::MemoryBlock& bytes)
         return false;
     }
 
-    return std::memchr (data, 0, size) != nullptr;
+    return size > 0 && std::memchr (data, 0, size) != nullptr;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/XmlInputGuard.h"
 
 #include <expat.h>
+#include <juce_core/juce_core.h>
 
 #include <climits>
 #include <cstring>
@@ -50,6 +51,33 @@ std::optional<std::string> withWriterReferencesMadeLegal (const char* text, size
     return result;
 }
 
+// True when the framework's number reader, reading the text as a number, would meet an exponent of more than nine
+// significant digits: it gathers them in an int without a bound, which overflows (undefined behaviour). Follows the
+// reader: white space, one sign, digits and a point, "e" or "E", one sign, the exponent's digits.
+bool exponentOverflowsNumberReader (const char* text)
+{
+    auto p = juce::CharPointer_UTF8 (text).findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    bool digits = false;
+    for (; p.isDigit() || *p == '.'; ++p)
+        digits = digits || p.isDigit();
+
+    if (!digits || (*p != 'e' && *p != 'E'))
+        return false;
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (*p == '0')
+        ++p;
+
+    int significant = 0;
+    for (; p.isDigit(); ++p)
+        ++significant;
+    return significant > 9;
+}
+
 struct Verdict
 {
     XML_Parser parser = nullptr;
@@ -68,11 +96,16 @@ Verdict& verdictOf (void* userData)
     return *static_cast<Verdict*> (userData);
 }
 
-void XMLCALL onStartElement (void* userData, const XML_Char*, const XML_Char**)
+void XMLCALL onStartElement (void* userData, const XML_Char*, const XML_Char** attributes)
 {
     auto& verdict = verdictOf (userData);
     if (++verdict.depth > maxXmlNestingDepth)
         verdict.refuse();
+
+    // Parameter values are read from attributes as numbers; names and values come in pairs.
+    for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2)
+        if (exponentOverflowsNumberReader (attributes[i + 1]))
+            verdict.refuse();
 }
 
 void XMLCALL onEndElement (void* userData, const XML_Char*)

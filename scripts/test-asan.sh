@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The AddressSanitizer pass: a clang build, instrumented throughout, of the preset tests and the two libFuzzer
-# targets (state blocks and preset files). Runs the preset tests, writes the seed corpora from the plug-in's own
-# writers, then fuzzes each target with several workers for a bounded time.
+# The AddressSanitizer pass: a clang build, instrumented throughout (with UndefinedBehaviorSanitizer too), of the
+# preset tests and the two libFuzzer targets (state blocks and preset files). Runs the preset tests, writes the seed
+# corpora from the plug-in's own writers, then fuzzes each target with several workers for a bounded time.
 # (The preset tests also run in scripts/sanitize.sh address, with every other unit suite; this pass is for the fuzzers,
 # which need clang.)
 # ZUNA_FUZZ_SECONDS: how long each target is fuzzed (60 by default); ZUNA_FUZZ_WORKERS: parallel workers (4).
@@ -13,15 +13,17 @@ fuzz_workers="${ZUNA_FUZZ_WORKERS:-4}"
 
 "$root/scripts/setup.sh"
 
-flags="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer -g"
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -g"
+linked="-fsanitize=address,undefined"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZUNA_BUILD_BENCH=OFF -DZUNA_BUILD_FUZZ=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$linked" -DCMAKE_SHARED_LINKER_FLAGS="$linked" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target preset_tests state_fuzzer preset_file_fuzzer fuzz_seeds
 
 # Leak reports are left to the framework's own leak detector; this pass is about reads and writes of freed memory.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
 xvfb-run -a -s "-screen 0 1920x1200x24" "$build/tests/preset_tests"
 
 seeds="$build/fuzz-seeds"

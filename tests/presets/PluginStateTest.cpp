@@ -185,6 +185,8 @@ TEST_F (PluginState, IgnoredBlocksChangeNothing)
         {"deeply nested", frame (stateText ("ZUNAORVEL", "preset=\"New\"", deep))},
         {"instruction inside the root", frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<?pi?>text"))},
         {"broken UTF-8", frameBytes ("<ZUNAORVEL preset=\"New\xF0\"><PARAM id=\"freq\" value=\"9000\"/></ZUNAORVEL>")},
+        {"exponent beyond the number reader",
+         frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<PARAM id=\"width\" value=\"1e30000011920929\"/>"))},
     };
     for (const auto& [what, block] : blocks)
     {

@@ -241,7 +241,7 @@ TEST_F (UserPresets, ListingCreatesTheMissingFolder)
     EXPECT_TRUE (PresetManager::getPresetsFolder().isAChildOf (juce::File (getenv ("HOME"))));
 }
 
-TEST_F (UserPresets, RefusesHugeNestedAndLoopingFiles)
+TEST_F (UserPresets, RefusesHugeNestedLoopingAndUncountableFiles)
 {
     scramble (*processor);
     const auto before = snapshot (*processor);
@@ -250,7 +250,8 @@ TEST_F (UserPresets, RefusesHugeNestedAndLoopingFiles)
     const auto hugeValue = juce::String::repeatedString ("1", 2 << 20);
     const auto deep = juce::String::repeatedString ("<P>", 100000) + juce::String::repeatedString ("</P>", 100000);
     for (const auto& content :
-         {presetText ("<P id=\"freq\" v=\"" + hugeValue + "\"/>"), presetText (deep), presetText ("<?pi?>text")})
+         {presetText ("<P id=\"freq\" v=\"" + hugeValue + "\"/>"), presetText (deep), presetText ("<?pi?>text"),
+          presetText ("<P id=\"mix\" v=\"2e-99999999999\"/>")})
     {
         EXPECT_FALSE (presets().loadUserPreset (writePresetFile ("Hostile", content)));
         EXPECT_EQ (snapshot (*processor), before);
@@ -284,7 +285,7 @@ TEST_F (UserPresets, CutReferencesBareMarksAndZeroBytesChangeNothing)
             files.push_back (file);
         }
     // A byte-order mark alone, or with one byte after it: the conversion to text would look past the end.
-    for (const std::string bomOnly : {std::string ("\xEF\xBB\xBF"), std::string ("\xEF\xBB\xBF<"),
+    for (const auto& bomOnly : {std::string ("\xEF\xBB\xBF"), std::string ("\xEF\xBB\xBF<"),
                                       std::string ("\xFF\xFE"), std::string ("\xFE\xFF<")})
     {
         files.push_back (presetsFolder().getChildFile ("bom" + juce::String ((int)files.size()) + ".zunap"));

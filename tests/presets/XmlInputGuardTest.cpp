@@ -141,3 +141,20 @@ TEST (XmlInputGuard, TakesTheWritersReferencesToControlCharacters)
         {"<a><![CDATA[&#1;]]></a>", true},
     });
 }
+
+// The framework reads attribute values as numbers with an exponent gathered in an int: more than nine significant
+// digits would overflow it.
+TEST (XmlInputGuard, RefusesExponentsTheNumberReaderCannotCount)
+{
+    expectVerdicts ({
+        {"<a v=\"1e308\" w=\"-2.5E-300\" x=\"1e123456789\"/>", true},
+        {"<a v=\"1e0000000000000000001\"/>", true}, // leading zeros are not counted
+        {"<a v=\"1e1234567890\"/>", false},
+        {"<a v=\" \t-.5E+99999999999\"/>", false},
+        {"<a v=\"7e-3000000119\"/>", false},
+        {"<a v=\"1&#101;1234567890\"/>", false}, // the reader sees the reference's character
+        {"<a name=\"Take 1e1234567890\"/>", true}, // not read as a number
+        {"<a v=\"e1234567890\"/>", true},
+        {"<a>1e1234567890</a>", true}, // text is never read as a number
+    });
+}
