@@ -25,6 +25,8 @@ case "${1:-}" in
         ;;
 esac
 
+"$root/scripts/setup.sh"
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUNA_SANITIZE="$sanitizers" \
     -DZUNA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "$target"

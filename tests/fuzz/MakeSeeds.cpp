@@ -4,6 +4,8 @@
 // references, single quotes, a byte-order mark in a preset file.
 // Usage: fuzz_seeds <state folder> <preset file folder>
 #include "FuzzSupport.h"
+#include "engine/StateFraming.h"
+#include "support/FramedState.h"
 
 #include <cstdio>
 
@@ -45,25 +47,14 @@ void write (const juce::File& folder, const juce::String& name, const juce::Stri
     write (folder, name, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::MemoryBlock framed (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int)xmlText.getNumBytesAsUTF8());
-        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-        out.writeByte (0);
-    }
-    return block;
-}
-
 juce::String stateText (OrvelProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    const auto length = (int)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, length);
+    const auto framed = findFramedXmlText (block.getData(), (int)block.getSize());
+    if (!framed)
+        std::abort();
+    return juce::String::fromUTF8 (framed->text, (int)framed->numBytes);
 }
 
 // The same document as other writers leave it.
@@ -113,7 +104,7 @@ int main (int argc, char** argv)
     {
         processor.setCurrentProgram (i);
         const auto name = "factory-" + juce::String (i);
-        const auto block = framed (stateText (processor));
+        const auto block = testsupport::frameStateText (stateText (processor));
         write (stateFolder, name + ".bin", block.getData(), block.getSize());
         if (!processor.presets.saveUserPreset (name))
             std::abort();
@@ -140,7 +131,7 @@ int main (int argc, char** argv)
         processor.presets.currentName = name;
         const auto stateName = "state-" + juce::String (n);
         const auto text = stateText (processor);
-        const auto block = framed (text);
+        const auto block = testsupport::frameStateText (text);
         write (stateFolder, stateName + ".bin", block.getData(), block.getSize());
 
         const auto presetName = "user-" + juce::String (n);
@@ -153,7 +144,7 @@ int main (int argc, char** argv)
         int v = 0;
         for (const auto& variant : variantsOf (text, "ZUNAORVEL"))
         {
-            const auto variantBlock = framed (variant);
+            const auto variantBlock = testsupport::frameStateText (variant);
             write (stateFolder, stateName + "-" + juce::String (v++) + ".bin", variantBlock.getData(),
                    variantBlock.getSize());
         }

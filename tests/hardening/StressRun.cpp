@@ -1,4 +1,5 @@
 #include "hardening/StressRun.h"
+#include "support/FramedState.h"
 
 #include <atomic>
 #include <cmath>
@@ -174,15 +175,7 @@ juce::MemoryBlock replaceText (const juce::MemoryBlock& block, const juce::Strin
         return block;
     const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8),
                              block.getSize() - 9);
-    const auto replaced = text.replace (from, to);
-    juce::MemoryBlock result;
-    juce::MemoryOutputStream out (result, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int)replaced.getNumBytesAsUTF8());
-    out.write (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return result;
+    return testsupport::frameStateText (text.replace (from, to));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // The plug-in state: the block's framing and content, restoring it, and blocks that must be ignored.
 #include "PresetTestSupport.h"
+#include "support/FramedState.h"
 
 #include <thread>
 #include <vector>
@@ -25,14 +26,7 @@ juce::String xmlTextOf (const juce::MemoryBlock& block)
 // A block in the framework's framing around any bytes.
 juce::MemoryBlock frameBytes (const std::string& xmlBytes)
 {
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int)xmlBytes.size());
-    out.write (xmlBytes.data(), xmlBytes.size());
-    out.writeByte (0);
-    out.flush();
-    return block;
+    return testsupport::frameStateText (xmlBytes.data(), xmlBytes.size());
 }
 
 juce::MemoryBlock frame (const juce::String& xmlText)
