@@ -2,7 +2,6 @@
 // framework's binary XML framing.
 #include "engine/OrvelProcessor.h"
 #include "engine/StateFraming.h"
-#include "engine/XmlInputGuard.h"
 
 #include <cmath>
 
@@ -12,7 +11,7 @@ const juce::Identifier presetProperty ("preset");
 const juce::Identifier versionProperty ("version");
 const juce::Identifier parameterType ("PARAM");
 const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
+const juce::Identifier valueProperty (stateValueAttribute);
 constexpr const char* stateVersion = "1.0.0";
 constexpr const char* defaultPresetName = "Default";
 
@@ -26,6 +25,12 @@ bool holdsUnreadableValue (const juce::ValueTree& tree, juce::AudioProcessorValu
             return true;
     return false;
 }
+
+void writeState (const juce::ValueTree& tree, juce::MemoryBlock& destData)
+{
+    if (auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
 } // namespace
 
 void OrvelProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -33,17 +38,41 @@ void OrvelProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto copy = apvts.copyState();
     copy.setProperty (presetProperty, presets.currentName.get(), nullptr);
     copy.setProperty (versionProperty, stateVersion, nullptr);
+    writeState (copy, destData);
 
-    if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, destData);
+    // A restored state's unknown attributes and children are saved again, but near the reader's bounds they can
+    // grow past them once written (the entries that the store adds, the writer's references for characters that
+    // came in plain), and a block that the restore would refuse loses everything. Then only what this version
+    // knows is saved: the name, the version and one entry per parameter, without the name when even that is too
+    // long for the reader.
+    if (findSafeStateText (destData.getData(), (int)destData.getSize()))
+        return;
+
+    juce::ValueTree known (copy.getType());
+    known.setProperty (presetProperty, copy[presetProperty], nullptr);
+    known.setProperty (versionProperty, stateVersion, nullptr);
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            known.appendChild (
+                juce::ValueTree (parameterType,
+                                 {{idProperty, ranged->getParameterID()},
+                                  {valueProperty, apvts.getRawParameterValue (ranged->getParameterID())->load()}}),
+                nullptr);
+    writeState (known, destData);
+
+    if (!findSafeStateText (destData.getData(), (int)destData.getSize()))
+    {
+        known.removeProperty (presetProperty, nullptr);
+        writeState (known, destData);
+    }
 }
 
 void OrvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // The text that getXmlFromBinary would parse, handed to the framework's reader only once the XML guard has
     // passed it.
-    const auto framed = findFramedXmlText (data, sizeInBytes);
-    if (!framed || !isXmlInputSafe (framed->text, framed->numBytes))
+    const auto framed = findSafeStateText (data, sizeInBytes);
+    if (!framed)
         return;
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (framed->text, (int)framed->numBytes));

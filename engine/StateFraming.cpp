@@ -1,4 +1,5 @@
 #include "engine/StateFraming.h"
+#include "engine/XmlInputGuard.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,5 +18,13 @@ std::optional<FramedXmlText> findFramedXmlText (const void* data, int sizeInByte
     framed.numBytes = (size_t)juce::jmin (sizeInBytes - 8, length);
     if (length > sizeInBytes - 8 && framed.text[framed.numBytes - 1] == 0)
         --framed.numBytes;
+    return framed;
+}
+
+std::optional<FramedXmlText> findSafeStateText (const void* data, int sizeInBytes)
+{
+    auto framed = findFramedXmlText (data, sizeInBytes);
+    if (framed && !isXmlInputSafe (framed->text, framed->numBytes, stateValueAttribute))
+        return std::nullopt;
     return framed;
 }

@@ -15,3 +15,10 @@ struct FramedXmlText
 // fewer, another magic, or a length of zero or with its top bit set. A length beyond the data shortens the text to
 // the bytes present, not counting the block's closing zero byte.
 std::optional<FramedXmlText> findFramedXmlText (const void* data, int sizeInBytes);
+
+// The attribute of the state's parameter entries that holds their values, the one the framework reads as a number.
+inline constexpr const char* stateValueAttribute = "value";
+
+// The text of a block as above when it is also safe to hand to the framework's reader (the XML guard passes it,
+// with stateValueAttribute read as a number); otherwise nothing.
+std::optional<FramedXmlText> findSafeStateText (const void* data, int sizeInBytes);

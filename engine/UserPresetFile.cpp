@@ -80,7 +80,7 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file)
     // Parsed from text rather than from the file, so that nothing in it can pull in other files; judged as the
     // very text the framework's reader is then given.
     const auto text = juce::String::createStringFromData (bytes.getData(), size);
-    if (!isXmlInputSafe (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (!isXmlInputSafe (text.toRawUTF8(), text.getNumBytesAsUTF8(), valueAttribute))
         return nullptr;
 
     auto root = juce::XmlDocument::parse (text);

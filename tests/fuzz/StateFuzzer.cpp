@@ -1,16 +1,14 @@
 // libFuzzer target: arbitrary bytes handed to setStateInformation, as a host restoring a damaged project would.
 #include "FuzzSupport.h"
 #include "engine/StateFraming.h"
-#include "engine/XmlInputGuard.h"
 
 namespace
 {
 // Whether the block holds framed text that the guard passes and the framework's reader makes a document of.
 bool isReadable (const void* data, int size)
 {
-    const auto framed = findFramedXmlText (data, size);
-    return framed && isXmlInputSafe (framed->text, framed->numBytes) &&
-           juce::parseXML (juce::String::fromUTF8 (framed->text, (int)framed->numBytes)) != nullptr;
+    const auto framed = findSafeStateText (data, size);
+    return framed && juce::parseXML (juce::String::fromUTF8 (framed->text, (int)framed->numBytes)) != nullptr;
 }
 } // namespace
 
@@ -32,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Whatever was restored must save again, into a block that the guard passes, so that it restores in turn.
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    const auto framed = findFramedXmlText (saved.getData(), (int)saved.getSize());
-    if (!framed || !isXmlInputSafe (framed->text, framed->numBytes))
+    if (!findSafeStateText (saved.getData(), (int)saved.getSize()))
         std::abort();
     return 0;
 }

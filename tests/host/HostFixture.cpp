@@ -36,3 +36,56 @@ void HostFixture::prepare (const juce::AudioChannelSet& set, double sampleRate, 
     plugin->prepareToPlay (sampleRate, blockSize);
     pumpMessages();
 }
+
+namespace
+{
+constexpr const char* juceTrailerId = "JUCEPrivateData";
+
+// The trailer: 8 zero bytes, the wrapper's data, the data's size in 8 bytes and the identifier. Its length, 0 when
+// there is none.
+size_t juceTrailerLength (const juce::MemoryBlock& component)
+{
+    const auto idLength = std::strlen (juceTrailerId);
+    const auto size = component.getSize();
+    if (size < idLength + 16 ||
+        std::memcmp (static_cast<const char*> (component.getData()) + size - idLength, juceTrailerId, idLength) != 0)
+        return 0;
+    juce::uint64 dataSize = 0;
+    std::memcpy (&dataSize, static_cast<const char*> (component.getData()) + size - idLength - 8, 8);
+    const auto length = (size_t)dataSize + 16 + idLength;
+    return length <= size ? length : 0;
+}
+
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostBlock)
+{
+    juce::MemoryBlock component;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+    return component;
+}
+} // namespace
+
+juce::MemoryBlock pluginBytesOf (const juce::MemoryBlock& hostBlock)
+{
+    auto component = componentState (hostBlock);
+    component.setSize (component.getSize() - juceTrailerLength (component));
+    return component;
+}
+
+juce::MemoryBlock withPluginBytes (const juce::MemoryBlock& hostBlock, const juce::MemoryBlock& pluginBytes)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return hostBlock;
+    const auto component = componentState (hostBlock);
+    const auto trailer = juceTrailerLength (component);
+    juce::MemoryBlock bytes (pluginBytes);
+    bytes.append (static_cast<const char*> (component.getData()) + component.getSize() - trailer, trailer);
+    auto* child = xml->getChildByName ("IComponent");
+    child->deleteAllTextElements();
+    child->addTextElement (bytes.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}

@@ -19,3 +19,9 @@ protected:
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
+
+// A JUCE VST3 host keeps the plug-in's state as base64 text inside its own XML block, and the framework's VST3
+// wrapper appends a trailer of its own to the plug-in's bytes. The plug-in's own block inside a host's block (empty
+// when there is none), and the host's block with the plug-in's bytes replaced, the trailer kept.
+juce::MemoryBlock pluginBytesOf (const juce::MemoryBlock& hostBlock);
+juce::MemoryBlock withPluginBytes (const juce::MemoryBlock& hostBlock, const juce::MemoryBlock& pluginBytes);

@@ -136,3 +136,67 @@ TEST_F (HostFixture, ProjectSaveAndReopenRoundTripsEveryParameter)
     reopened.reset();
     pumpMessages (50);
 }
+
+// Whatever preset name the plug-in holds (a preset file's name may hold any character, or read as a number), the
+// project it saves reopens with that name and its parameters.
+TEST_F (HostFixture, ProjectWithAnyPresetNameReopens)
+{
+    prepare (juce::AudioChannelSet::stereo(), 48000.0, 256);
+    auto& params = plugin->getParameters();
+    params[0]->setValueNotifyingHost (0.81f);
+    params[6]->setValueNotifyingHost (0.0f); // WIDE
+    runHost (*plugin);
+    juce::MemoryBlock start;
+    plugin->getStateInformation (start);
+    const auto saved = pluginValues (*plugin);
+    ASSERT_EQ (saved.size(), 10u);
+
+    const auto character = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
+    std::vector<juce::String> names = {"1e1234567890", " -2E+00000000123456789012 take",
+                                       "Take " + character (0xd800) + " two",
+                                       "a" + character (1) + character (0x1f) + character (0xfffe) + character (0xffff),
+                                       character (0xfdd0) + character (0x1f3b5) + character (0xe9)};
+    // Then every character, 4096 to a name.
+    for (juce::juce_wchar first = 1; first <= 0x10ffff; first += 0x1000)
+    {
+        std::vector<juce::juce_wchar> characters;
+        for (auto c = first; c < first + 0x1000 && c <= 0x10ffff; ++c)
+            characters.push_back (c);
+        characters.push_back (0);
+        names.push_back (juce::String (juce::CharPointer_UTF32 (characters.data())));
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat vst3;
+    vst3.findAllTypesForFile (found, ZUNA_VST3_BUNDLE);
+    ASSERT_EQ (found.size(), 1);
+    juce::String error;
+    auto reopened = formats.createPluginInstance (*found[0], 48000.0, 256, error);
+    ASSERT_NE (reopened, nullptr) << error;
+
+    for (const auto& name : names)
+    {
+        // The name comes in with a project, as the plug-in's own writer puts it.
+        auto own = juce::AudioProcessor::getXmlFromBinary (pluginBytesOf (start).getData(),
+                                                           (int)pluginBytesOf (start).getSize());
+        ASSERT_NE (own, nullptr);
+        own->setAttribute ("preset", name);
+        juce::MemoryBlock bytes;
+        juce::AudioProcessor::copyXmlToBinary (*own, bytes);
+        const auto withName = withPluginBytes (start, bytes);
+        plugin->setStateInformation (withName.getData(), (int)withName.getSize());
+
+        // Saved by the plug-in and reopened in another instance.
+        juce::MemoryBlock project;
+        plugin->getStateInformation (project);
+        reopened->setStateInformation (project.getData(), (int)project.getSize());
+        const auto state = pluginState (*reopened);
+        ASSERT_NE (state, nullptr);
+        ASSERT_EQ (state->getStringAttribute ("preset"), name)
+            << name.length() << " characters from U+" << juce::String::toHexString ((int)name[0]);
+        ASSERT_EQ (pluginValues (*reopened), saved);
+    }
+
+    reopened.reset();
+    pumpMessages (50);
+}

@@ -11,59 +11,12 @@
 
 namespace
 {
-constexpr const char* juceTrailerId = "JUCEPrivateData";
-
-// The JUCE VST3 wrapper appends its own data to the plug-in's state: 8 zero bytes, its data, the data's size in
-// 8 bytes and the identifier. Returns the trailer's length, 0 when there is none.
-size_t juceTrailerLength (const juce::MemoryBlock& component)
-{
-    const auto idLength = std::strlen (juceTrailerId);
-    const auto size = component.getSize();
-    if (size < idLength + 16 ||
-        std::memcmp (static_cast<const char*> (component.getData()) + size - idLength, juceTrailerId, idLength) != 0)
-        return 0;
-    juce::uint64 dataSize = 0;
-    std::memcpy (&dataSize, static_cast<const char*> (component.getData()) + size - idLength - 8, 8);
-    const auto length = (size_t)dataSize + 16 + idLength;
-    return length <= size ? length : 0;
-}
-
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostBlock)
-{
-    juce::MemoryBlock component;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize()))
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-    return component;
-}
-
-// A JUCE VST3 host keeps the plug-in's state as base64 text inside its own XML block, followed by the wrapper's
-// trailer; damage goes to the plug-in's bytes only (the trailer belongs to the framework).
+// Damage goes to the plug-in's bytes only (the wrapper's trailer belongs to the framework).
 stress::StateCodec vst3Codec()
 {
     stress::StateCodec codec;
-    codec.pluginBytes = [] (const juce::MemoryBlock& hostBlock)
-    {
-        auto component = componentState (hostBlock);
-        component.setSize (component.getSize() - juceTrailerLength (component));
-        return component;
-    };
-    codec.rewrap = [] (const juce::MemoryBlock& hostBlock, const juce::MemoryBlock& pluginBytes)
-    {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int)hostBlock.getSize());
-        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-            return hostBlock;
-        const auto component = componentState (hostBlock);
-        const auto trailer = juceTrailerLength (component);
-        juce::MemoryBlock bytes (pluginBytes);
-        bytes.append (static_cast<const char*> (component.getData()) + component.getSize() - trailer, trailer);
-        auto* child = xml->getChildByName ("IComponent");
-        child->deleteAllTextElements();
-        child->addTextElement (bytes.toBase64Encoding());
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary (*xml, result);
-        return result;
-    };
+    codec.pluginBytes = pluginBytesOf;
+    codec.rewrap = withPluginBytes;
     return codec;
 }
 

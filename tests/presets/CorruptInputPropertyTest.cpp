@@ -3,7 +3,6 @@
 // at a legal value of its range.
 #include "PresetTestSupport.h"
 #include "engine/StateFraming.h"
-#include "engine/XmlInputGuard.h"
 
 #include <cmath>
 #include <random>
@@ -153,8 +152,8 @@ void expectEveryValueLegal (OrvelProcessor& p, const char* what, int caseNumber)
 // included, since the reader would not survive what it refuses).
 bool wouldBeRead (const juce::MemoryBlock& block)
 {
-    const auto framed = findFramedXmlText (block.getData(), (int)block.getSize());
-    if (!framed || !isXmlInputSafe (framed->text, framed->numBytes))
+    const auto framed = findSafeStateText (block.getData(), (int)block.getSize());
+    if (!framed)
         return false;
     const auto xml = juce::parseXML (juce::String::fromUTF8 (framed->text, (int)framed->numBytes));
     return xml != nullptr && xml->hasTagName ("ZUNAORVEL");

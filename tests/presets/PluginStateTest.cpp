@@ -1,6 +1,10 @@
 // The plug-in state: the block's framing and content, restoring it, and blocks that must be ignored.
 #include "PresetTestSupport.h"
+#include "engine/XmlInputGuard.h"
+#include "support/BulkyState.h"
 #include "support/FramedState.h"
+
+#include <random>
 
 #include <thread>
 #include <vector>
@@ -241,7 +245,8 @@ TEST_F (PluginState, CutReferencesChangeNothing)
     for (const std::string cut : {"&#x", "&#x4", "&#12", "&#", "&"})
     {
         blocks.push_back ({cut + " at the end", frameBytes (saved.substr (0, cutAfter) + cut)});
-        blocks.push_back ({cut + " then a zero", frameBytes (saved.substr (0, cutAfter) + cut + std::string (4, '\0'))});
+        blocks.push_back (
+            {cut + " then a zero", frameBytes (saved.substr (0, cutAfter) + cut + std::string (4, '\0'))});
         blocks.push_back ({cut + " inside", frameBytes (saved.substr (0, cutAfter) + cut + saved.substr (cutAfter))});
     }
 
@@ -258,7 +263,8 @@ TEST_F (PluginState, CutReferencesChangeNothing)
 TEST_F (PluginState, PresetNameWithControlCharactersRoundTrips)
 {
     const auto name = juce::String ("Vox") + juce::String::charToString (1) + "\t<&\"'" +
-                      juce::String::charToString (0x1b) + juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x88\x92"));
+                      juce::String::charToString (0x1b) +
+                      juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x88\x92"));
     setPlain (*processor, "freq", 4321.0f);
     presets().currentName = name;
     const auto block = stateOf (*processor);
@@ -267,6 +273,195 @@ TEST_F (PluginState, PresetNameWithControlCharactersRoundTrips)
     other.setStateInformation (block.getData(), (int)block.getSize());
     EXPECT_EQ (other.presets.currentName.get(), name);
     EXPECT_FLOAT_EQ (plain (other, "freq"), 4321.0f);
+}
+
+// Whatever name is current, the state saved with it restores with that name and the parameters: every character a
+// string can hold, in turn, inside names (the framework writes those that XML forbids as references of its own).
+TEST_F (PluginState, EveryCharacterInANameRoundTrips)
+{
+    constexpr juce::juce_wchar largest = 0x3fffff; // the largest a string holds as it was given
+    constexpr int perName = 8192;
+    OrvelProcessor other;
+    std::vector<juce::juce_wchar> characters;
+    for (juce::juce_wchar first = 1; first <= largest; first += perName)
+    {
+        characters.clear();
+        for (auto c = first; c < first + perName && c <= largest; ++c)
+            characters.push_back (c);
+        characters.push_back (0);
+        const juce::String name (juce::CharPointer_UTF32 (characters.data()));
+        ASSERT_EQ (name.length(), (int)characters.size() - 1);
+
+        const auto freq = 2000.0f + (float)(first / perName);
+        setPlain (*processor, "freq", freq);
+        presets().currentName = name;
+        restore (other, stateOf (*processor));
+        ASSERT_EQ (other.presets.currentName.get(), name) << "from U+" << juce::String::toHexString ((int)first);
+        ASSERT_EQ (plain (other, "freq"), freq) << "from U+" << juce::String::toHexString ((int)first);
+    }
+}
+
+// Names that the framework's number reader would choke on are text in a preset name, saved and restored as such;
+// so are the files saved under them.
+TEST_F (PluginState, NamesThatReadAsNumbersRoundTrip)
+{
+    std::mt19937 random (20261229);
+    const auto pick = [&] (const std::string& from) { return from[random() % from.size()]; };
+    std::vector<juce::String> names = {"1e1234567890", " -2E+00000000123456789012 take", "1e30000011920929"};
+    while (names.size() < 300)
+    {
+        std::string name (random() % 3, ' ');
+        if (random() % 2 != 0)
+            name += pick ("+-");
+        for (auto n = 1 + random() % 6; n > 0; --n)
+            name += pick ("0123456789.");
+        name += pick ("eE");
+        if (random() % 2 != 0)
+            name += pick ("+-");
+        name += std::string (random() % 4, '0');
+        for (auto n = 10 + random() % 30; n > 0; --n)
+            name += pick ("0123456789");
+        if (random() % 3 == 0)
+            name += " take " + std::to_string (random() % 100);
+        names.push_back (name);
+    }
+
+    OrvelProcessor other;
+    for (const auto& name : names)
+    {
+        setPlain (*processor, "amount", (float)(random() % 1000) / 10.0f);
+        presets().currentName = name;
+        restore (other, stateOf (*processor));
+        ASSERT_EQ (other.presets.currentName.get(), name);
+        ASSERT_EQ (snapshot (other), snapshot (*processor)) << name;
+
+        // The same name as a preset file's (trimmed, as saving makes it legal).
+        ASSERT_TRUE (presets().saveUserPreset (name)) << name;
+        const auto file = presetsFolder().getChildFile (name.trim() + ".zunap");
+        ASSERT_TRUE (other.presets.loadUserPreset (file)) << name;
+        ASSERT_EQ (other.presets.currentName.get(), name.trim());
+        OrvelProcessor third;
+        restore (third, stateOf (other));
+        ASSERT_EQ (third.presets.currentName.get(), name.trim());
+        ASSERT_EQ (snapshot (third), snapshot (other)) << name;
+        file.deleteFile();
+    }
+}
+
+// A newer version may save more than this one knows: it restores and comes back with the next save, up to bounds
+// far beyond what any version writes. One step over a bound the block is refused and nothing changes. At a bound,
+// the entries that the store adds would take the next save past it: that save keeps only what this version knows,
+// so that it restores in turn.
+TEST_F (PluginState, BulkUpToTheBoundsIsKeptBeyondThemRefused)
+{
+    using testsupport::Bulk;
+    enum Outcome
+    {
+        refused,
+        kept,
+        knownOnly
+    };
+    // The plain state holds 3 elements (the root and two entries), 6 attributes and 6 names.
+    const auto withLongValue = [] (size_t textBytes)
+    {
+        Bulk b;
+        b.longValueBytes = 1;
+        b.longValueBytes = textBytes - testsupport::bulkyStateText (b).size() + 1;
+        return b;
+    };
+    const auto withRootAttributes = [] (Bulk b, int n)
+    {
+        b.rootAttributes = n;
+        return b;
+    };
+    const auto alikeChildren = [] (int n, int attributesEach)
+    {
+        Bulk b;
+        b.children = n;
+        b.childAttributes = attributesEach;
+        b.childNamesShared = true;
+        return b;
+    };
+    Bulk newer;
+    newer.rootAttributes = 12;
+    newer.children = 12;
+    newer.childAttributes = 2;
+
+    // 16 attributes on each child, and the rest of the document's bound on the root.
+    const int children = (maxXmlAttributes - 6) / 16;
+    const auto allAttributes = withRootAttributes (alikeChildren (children, 16), maxXmlAttributes - 6 - 16 * children);
+
+    const std::tuple<const char*, Bulk, Outcome> cases[] = {
+        {"newer version", newer, kept},
+        {"most names", withRootAttributes ({}, maxXmlNames - 6), kept},
+        {"one name too many", withRootAttributes ({}, maxXmlNames - 5), refused},
+        {"longest text", withLongValue (maxXmlTextBytes), knownOnly},
+        {"text one byte too long", withLongValue (maxXmlTextBytes + 1), refused},
+        {"most elements", alikeChildren (maxXmlElements - 3, 0), knownOnly},
+        {"one element too many", alikeChildren (maxXmlElements - 2, 0), refused},
+        {"most attributes", allAttributes, knownOnly},
+        {"one attribute too many", withRootAttributes (allAttributes, allAttributes.rootAttributes + 1), refused},
+    };
+    for (const auto& [what, bulk, outcome] : cases)
+    {
+        scramble (*processor);
+        presets().currentName = "Kept";
+        const auto before = snapshot (*processor);
+        const auto text = testsupport::bulkyStateText (bulk);
+        restore (*processor, frameBytes (text));
+
+        if (outcome == refused)
+        {
+            EXPECT_EQ (snapshot (*processor), before) << what;
+            EXPECT_EQ (presets().currentName.get(), "Kept") << what;
+            continue;
+        }
+        EXPECT_EQ (presets().currentName.get(), "Bulky") << what;
+        EXPECT_FLOAT_EQ (plain (*processor, "freq"), 9000.0f) << what;
+        EXPECT_FLOAT_EQ (plain (*processor, "width"), 1.5f) << what;
+
+        const auto restored = juce::parseXML (text);
+        const auto saved = juce::parseXML (xmlTextOf (stateOf (*processor)));
+        ASSERT_NE (saved, nullptr) << what;
+        if (outcome == kept)
+        {
+            // The bulk as it came, and an entry for every parameter.
+            EXPECT_EQ (saved->getNumAttributes(), restored->getNumAttributes()) << what;
+            for (int i = 0; i < restored->getNumAttributes(); ++i)
+                EXPECT_EQ (saved->getStringAttribute (restored->getAttributeName (i)), restored->getAttributeValue (i))
+                    << what << " " << restored->getAttributeName (i);
+            EXPECT_EQ (saved->getNumChildElements(), restored->getNumChildElements() + 8) << what;
+            for (auto* child : restored->getChildIterator())
+                EXPECT_NE (saved->getChildByName (child->getTagName()), nullptr) << what << " " << child->getTagName();
+        }
+        else
+        {
+            EXPECT_EQ (saved->getNumAttributes(), 2) << what;
+            EXPECT_EQ (saved->getNumChildElements(), 10) << what;
+            for (auto* child : saved->getChildIterator())
+                EXPECT_TRUE (child->hasTagName ("PARAM")) << what;
+        }
+
+        OrvelProcessor other;
+        restore (other, stateOf (*processor));
+        EXPECT_EQ (other.presets.currentName.get(), "Bulky") << what;
+        EXPECT_EQ (snapshot (other), snapshot (*processor)) << what;
+    }
+}
+
+// A restored name that only the writer's references take past the reader's bounds (each of these characters is
+// written as six bytes) cannot be saved with the state; the parameters are, and the name restores as "Default".
+TEST_F (PluginState, NameTooLongToSaveIsLeftOut)
+{
+    const auto letters = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), (int)maxXmlTextBytes / 3);
+    restore (*processor,
+             frame (stateText ("ZUNAORVEL", "preset=\"" + letters + "\"", "<PARAM id=\"freq\" value=\"9000\"/>")));
+    ASSERT_EQ (presets().currentName.get(), letters);
+
+    OrvelProcessor other;
+    restore (other, stateOf (*processor));
+    EXPECT_EQ (other.presets.currentName.get(), "Default");
+    EXPECT_FLOAT_EQ (plain (other, "freq"), 9000.0f);
 }
 
 // The host may save and restore on its own thread while the editor changes presets on the message thread.
@@ -302,4 +497,35 @@ TEST_F (PluginState, SaveAndRestoreRaceWithPresetChanges)
     stop = true;
     host.join();
     EXPECT_TRUE (validNames.contains (presets().currentName.get()));
+}
+// The framework's tree reader decodes attributes named "base64:..." as binary data of the size their value declares:
+// a block of a few bytes must not make it allocate gigabytes or throw. What the framework itself writes is kept.
+TEST_F (PluginState, BinaryAttributesOnlyInTheFrameworksOwnForm)
+{
+    juce::MemoryBlock blob ("binary\0data", 11);
+    const auto written = blob.toBase64Encoding();
+    restore (*processor,
+             frame (stateText ("ZUNAORVEL", "preset=\"Blob\" base64:blob=\"" + written + "\" base64:text=\"plain\"",
+                               "<PARAM id=\"freq\" value=\"9000\"/>")));
+    ASSERT_EQ (presets().currentName.get(), "Blob");
+    const auto saved = juce::parseXML (xmlTextOf (stateOf (*processor)));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("base64:blob"), written);
+    EXPECT_EQ (saved->getStringAttribute ("base64:text"), "plain");
+
+    scramble (*processor);
+    presets().currentName = "Kept";
+    const auto before = snapshot (*processor);
+    const juce::String refused[] = {"2000000000.",  "-1.",
+                                    "99999999999.", "4.",
+                                    ".Zm9v",        " " + written,
+                                    "0" + written,  written.dropLastCharacters (1),
+                                    written + "A",  written.replaceSection (written.length() - 1, 1, "*")};
+    for (const auto& value : refused)
+    {
+        restore (*processor, frame (stateText ("ZUNAORVEL", "preset=\"New\" base64:blob=\"" + value + "\"",
+                                               "<PARAM id=\"freq\" value=\"9000\"/>")));
+        EXPECT_EQ (snapshot (*processor), before) << value;
+        EXPECT_EQ (presets().currentName.get(), "Kept") << value;
+    }
 }

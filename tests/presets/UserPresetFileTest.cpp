@@ -1,6 +1,7 @@
 // User preset files: the presets folder and its listing, the exact ".zunap" text, loading what readers accept,
 // legal names, replacing files, and files that are not presets.
 #include "PresetTestSupport.h"
+#include "engine/XmlInputGuard.h"
 
 using namespace presettest;
 
@@ -249,14 +250,44 @@ TEST_F (UserPresets, RefusesHugeNestedLoopingAndUncountableFiles)
 
     const auto hugeValue = juce::String::repeatedString ("1", 2 << 20);
     const auto deep = juce::String::repeatedString ("<P>", 100000) + juce::String::repeatedString ("</P>", 100000);
-    for (const auto& content :
-         {presetText ("<P id=\"freq\" v=\"" + hugeValue + "\"/>"), presetText (deep), presetText ("<?pi?>text"),
-          presetText ("<P id=\"mix\" v=\"2e-99999999999\"/>")})
+    for (const auto& content : {presetText ("<P id=\"freq\" v=\"" + hugeValue + "\"/>"), presetText (deep),
+                                presetText ("<?pi?>text"), presetText ("<P id=\"mix\" v=\"2e-99999999999\"/>")})
     {
         EXPECT_FALSE (presets().loadUserPreset (writePresetFile ("Hostile", content)));
         EXPECT_EQ (snapshot (*processor), before);
         EXPECT_EQ (presets().currentName.get(), "Before");
     }
+}
+
+// The reader's bounds on elements and names hold for preset files too: at a bound the file loads, one beyond it
+// nothing changes.
+TEST_F (UserPresets, FilesAtTheReadersBoundsLoadBeyondThemNothingChanges)
+{
+    scramble (*processor);
+    const auto before = snapshot (*processor);
+    presets().currentName = "Before";
+
+    // Elements: the root and n entries. Names: ZUNAPRESET, product and n of their own.
+    const auto entries = [] (int n) { return juce::String::repeatedString ("<P id=\"freq\" v=\"9000\"/>", n); };
+    const auto names = [] (int n)
+    {
+        juce::String elements;
+        for (int i = 0; i < n; ++i)
+            elements << "<X" << i << "/>";
+        return elements;
+    };
+    for (const auto& content : {presetText (entries (maxXmlElements)), presetText (names (maxXmlNames - 1))})
+    {
+        EXPECT_FALSE (presets().loadUserPreset (writePresetFile ("Beyond", content)));
+        EXPECT_EQ (snapshot (*processor), before);
+        EXPECT_EQ (presets().currentName.get(), "Before");
+    }
+
+    EXPECT_TRUE (presets().loadUserPreset (writePresetFile ("At", presetText (entries (maxXmlElements - 1)))));
+    EXPECT_FLOAT_EQ (plain (*processor, "freq"), 9000.0f);
+    presets().currentName = "Before";
+    EXPECT_TRUE (presets().loadUserPreset (writePresetFile ("At", presetText (names (maxXmlNames - 2)))));
+    EXPECT_EQ (presets().currentName.get(), "At");
 }
 
 // Inputs on which fuzzing found the framework's reader running past its buffer: numeric references cut short (the
@@ -285,8 +316,8 @@ TEST_F (UserPresets, CutReferencesBareMarksAndZeroBytesChangeNothing)
             files.push_back (file);
         }
     // A byte-order mark alone, or with one byte after it: the conversion to text would look past the end.
-    for (const auto& bomOnly : {std::string ("\xEF\xBB\xBF"), std::string ("\xEF\xBB\xBF<"),
-                                      std::string ("\xFF\xFE"), std::string ("\xFE\xFF<")})
+    for (const auto& bomOnly : {std::string ("\xEF\xBB\xBF"), std::string ("\xEF\xBB\xBF<"), std::string ("\xFF\xFE"),
+                                std::string ("\xFE\xFF<")})
     {
         files.push_back (presetsFolder().getChildFile ("bom" + juce::String ((int)files.size()) + ".zunap"));
         ASSERT_TRUE (files.back().replaceWithData (bomOnly.data(), bomOnly.size()));
@@ -315,7 +346,8 @@ TEST_F (UserPresets, ReadsWellFormedFilesFromOtherEditors)
     for (const char c : body)
         utf16 += std::string ({c, '\0'});
 
-    for (const auto& [name, bytes] : {std::pair ("plain", body), std::pair ("bom", withBom), std::pair ("utf16", utf16)})
+    for (const auto& [name, bytes] :
+         {std::pair ("plain", body), std::pair ("bom", withBom), std::pair ("utf16", utf16)})
     {
         setPlain (*processor, "freq", 7100.0f);
         setPlain (*processor, "mix", 100.0f);
