@@ -24,8 +24,9 @@ void requireAccepted (const juce::File& file)
     else
     {
         juce::MemoryBlock block;
-        accepted = file.loadFileAsData (block) && (processor.setStateInformation (block.getData(), (int)block.getSize()),
-                                                   processor.presets.currentName != "Before");
+        accepted =
+            file.loadFileAsData (block) && (processor.setStateInformation (block.getData(), (int)block.getSize()),
+                                            processor.presets.currentName != "Before");
     }
     if (!accepted)
     {
@@ -114,7 +115,8 @@ int main (int argc, char** argv)
 
     // User presets and states with every value away from its default, under names that need escaping.
     const juce::String names[] = {
-        "Say \"hi\" & <bye>", "Vox: Lead/2", juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9 \xe2\x88\x92 \xf0\x9f\x8e\xb5")),
+        "Say \"hi\" & <bye>", "Vox: Lead/2",
+        juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9 \xe2\x88\x92 \xf0\x9f\x8e\xb5")),
         juce::String ("tab\there") + juce::String::charToString (1), "'apostrophes'"};
     const std::initializer_list<float> valueSets[] = {
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
@@ -152,8 +154,34 @@ int main (int argc, char** argv)
         for (const auto& variant : variantsOf (presetTextWritten, "ZUNAPRESET"))
             write (presetFolder, presetName + "-" + juce::String (v++) + ".zunap", variant);
         // A byte-order mark, as some editors write one (the state's text never has one).
-        write (presetFolder, presetName + "-bom.zunap", juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) + presetTextWritten);
+        write (presetFolder, presetName + "-bom.zunap",
+               juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) + presetTextWritten);
         ++n;
     }
+
+    // Names that the number reader would choke on or that hold characters XML has no place for.
+    const juce::String moreNames[] = {"1e1234567890", " -2E+00000000123456789012 take",
+                                      juce::String::charToString (0xd800) + "x" + juce::String::charToString (0xfffe) +
+                                          juce::String::charToString (0x110000)};
+    n = 0;
+    for (const auto& name : moreNames)
+    {
+        processor.presets.currentName = name;
+        const auto block = testsupport::frameStateText (stateText (processor));
+        write (stateFolder, "name-" + juce::String (n++) + ".bin", block.getData(), block.getSize());
+    }
+
+    // A newer version's state, with attributes and children this one does not know (one holding binary data in the
+    // framework's own form), as it comes and as this version saves it again.
+    processor.presets.currentName = "Newer";
+    const juce::MemoryBlock blob ("curve\0data", 10);
+    const auto newer =
+        stateText (processor)
+            .replace ("<ZUNAORVEL ", "<ZUNAORVEL future=\"2\" base64:blob=\"" + blob.toBase64Encoding() + "\" ")
+            .replace ("</ZUNAORVEL>", "<CURVE points=\"2\"><POINT x=\"0.5\" y=\"1e-3\"/></CURVE></ZUNAORVEL>");
+    const auto newerBlock = testsupport::frameStateText (newer);
+    write (stateFolder, "newer.bin", newerBlock.getData(), newerBlock.getSize());
+    const auto savedAgain = testsupport::frameStateText (stateText (processor));
+    write (stateFolder, "newer-saved.bin", savedAgain.getData(), savedAgain.getSize());
     return 0;
 }

@@ -3,14 +3,26 @@
 void HostFixture::SetUp()
 {
     formats.addFormat (new juce::VST3PluginFormat());
+    plugin = openInstance (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostFixture::openInstance (double sampleRate, int blockSize)
+{
     juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat vst3;
     vst3.findAllTypesForFile (found, ZUNA_VST3_BUNDLE);
-    ASSERT_EQ (found.size(), 1) << "bundle " << ZUNA_VST3_BUNDLE;
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "bundle " << ZUNA_VST3_BUNDLE << " holds " << found.size() << " plug-ins";
+        return nullptr;
+    }
 
     juce::String error;
-    plugin = formats.createPluginInstance (*found[0], 48000.0, 512, error);
-    ASSERT_NE (plugin, nullptr) << error;
+    auto instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        ADD_FAILURE() << error;
+    return instance;
 }
 
 void HostFixture::TearDown()

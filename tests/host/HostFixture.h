@@ -13,6 +13,10 @@ protected:
     // Lets the message loop run so that asynchronous notifications from the plug-in arrive.
     static void pumpMessages (int milliseconds = 200);
 
+    // Another instance of the built bundle, as a host opens one for another track or a reopened project; null (with
+    // the failure reported) when it cannot be loaded.
+    std::unique_ptr<juce::AudioPluginInstance> openInstance (double sampleRate, int blockSize);
+
     // Prepares the plug-in for the given layout and rate, as a host does before playback.
     void prepare (const juce::AudioChannelSet& set, double sampleRate, int blockSize);
 

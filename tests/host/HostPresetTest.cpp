@@ -115,13 +115,8 @@ TEST_F (HostFixture, ProjectSaveAndReopenRoundTripsEveryParameter)
     runHost (*plugin);
     ASSERT_NE (pluginValues (*plugin), saved);
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    juce::VST3PluginFormat vst3;
-    vst3.findAllTypesForFile (found, ZUNA_VST3_BUNDLE);
-    ASSERT_EQ (found.size(), 1);
-    juce::String error;
-    auto reopened = formats.createPluginInstance (*found[0], 48000.0, 256, error);
-    ASSERT_NE (reopened, nullptr) << error;
+    auto reopened = openInstance (48000.0, 256);
+    ASSERT_NE (reopened, nullptr);
     reopened->prepareToPlay (48000.0, 256);
 
     for (auto* instance : {plugin.get(), reopened.get()})
@@ -166,13 +161,8 @@ TEST_F (HostFixture, ProjectWithAnyPresetNameReopens)
         names.push_back (juce::String (juce::CharPointer_UTF32 (characters.data())));
     }
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    juce::VST3PluginFormat vst3;
-    vst3.findAllTypesForFile (found, ZUNA_VST3_BUNDLE);
-    ASSERT_EQ (found.size(), 1);
-    juce::String error;
-    auto reopened = formats.createPluginInstance (*found[0], 48000.0, 256, error);
-    ASSERT_NE (reopened, nullptr) << error;
+    auto reopened = openInstance (48000.0, 256);
+    ASSERT_NE (reopened, nullptr);
 
     for (const auto& name : names)
     {
