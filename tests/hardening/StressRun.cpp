@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -177,6 +178,25 @@ juce::MemoryBlock replaceText (const juce::MemoryBlock& block, const juce::Strin
                              block.getSize() - 9);
     return testsupport::frameStateText (text.replace (from, to));
 }
+
+// The block with its XML edited through the framework's reader and writer, so that the edit does not depend on how
+// the text spells the document (the root's letter case, the attributes' order); the block as it is when its text is
+// no XML or the edit finds nothing to change.
+juce::MemoryBlock editXml (const juce::MemoryBlock& block, const std::function<bool (juce::XmlElement&)>& edit)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+    if (xml == nullptr || !edit (*xml))
+        return block;
+    return testsupport::frameStateText (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+juce::String textOf (const juce::MemoryBlock& pluginBytes)
+{
+    if (pluginBytes.getSize() <= 9)
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (pluginBytes.getData()) + 8,
+                                   (int)pluginBytes.getSize() - 9);
+}
 } // namespace
 
 juce::String Report::summary() const
@@ -202,8 +222,34 @@ StateContent readStateContent (const juce::MemoryBlock& pluginBytes)
 
 namespace
 {
+// How the state read back differs from the one restored, one line per difference; empty when they agree.
+juce::StringArray differencesBetween (const StateContent& expected, const StateContent& actual)
+{
+    juce::StringArray differences;
+    if (!expected.valid || !actual.valid)
+    {
+        differences.add ("state unreadable");
+        return differences;
+    }
+    if (expected.presetName != actual.presetName)
+        differences.add ("preset name read back: " + actual.presetName + ", restored: " + expected.presetName);
+    if (expected.values.size() != actual.values.size())
+        differences.add ("parameter count read back: " + juce::String ((int)actual.values.size()));
+    for (const auto& [id, value] : expected.values)
+    {
+        const auto found = actual.values.find (id);
+        if (found == actual.values.end() ||
+            std::abs (found->second - value) > 1.0e-6 * juce::jmax (1.0, std::abs (value)))
+            differences.add ("parameter " + id + " read back as " +
+                             (found == actual.values.end() ? juce::String ("nothing") : juce::String (found->second)) +
+                             ", restored " + juce::String (value));
+    }
+    return differences;
+}
+
 // Every kind of damage a block can take. The first ones are refused as a whole by a sound reader; the others may
-// or may not be readable, and only must not do harm.
+// or may not be readable, and only must not do harm. A damage that finds nothing to change leaves the block as it
+// was.
 enum class Damage
 {
     empty,
@@ -223,6 +269,11 @@ enum class Damage
     duplicateParams,
     count
 };
+
+constexpr const char* damageNames[] = {
+    "empty",           "tooShort",     "otherMagic", "zeroLength", "negativeLength",   "otherRoot",  "notXml",
+    "unreadableValue", "flippedBytes", "truncated",  "garbage",    "lengthBeyondData", "hugeValues", "duplicateParams"};
+static_assert (std::size (damageNames) == (size_t)Damage::count);
 
 juce::MemoryBlock damage (const juce::MemoryBlock& bytes, Damage kind, juce::Random& random)
 {
@@ -245,13 +296,30 @@ juce::MemoryBlock damage (const juce::MemoryBlock& bytes, Damage kind, juce::Ran
         case Damage::negativeLength:
             return withLength (result, 0x80000000u | (juce::uint32)random.nextInt (1000));
         case Damage::otherRoot:
-            return replaceText (result, "<ZUNAORVEL", "<ZUNAORVEX");
+            return editXml (result,
+                            [] (juce::XmlElement& root)
+                            {
+                                root.setTagName ("ZUNAORVEX");
+                                return true;
+                            });
         case Damage::notXml:
             for (int i = 8; i < size - 1; ++i)
                 data[i] = (juce::uint8) ('a' + random.nextInt (26));
             return result;
         case Damage::unreadableValue:
-            return replaceText (result, "id=\"width\" value=\"", "id=\"width\" value=\"nan");
+            // Every entry the store would read for width, whatever its tag.
+            return editXml (result,
+                            [] (juce::XmlElement& root)
+                            {
+                                bool found = false;
+                                for (auto* entry : root.getChildIterator())
+                                    if (entry->getStringAttribute ("id") == "width")
+                                    {
+                                        entry->setAttribute ("value", "nan");
+                                        found = true;
+                                    }
+                                return found;
+                            });
         case Damage::flippedBytes:
             for (int n = 1 + random.nextInt (10); --n >= 0 && size > 0;)
                 data[random.nextInt (size)] ^= (juce::uint8) (1 + random.nextInt (255));
@@ -548,8 +616,8 @@ Report StressRun::run()
     states.join();
     pumpMessages (100);
 
-    // With the audio still running: a valid restore, then blocks that must be refused; the valid one is what reads
-    // back.
+    // With the audio still running: a valid restore, then blocks that must be refused, each checked to carry its
+    // damage; the valid one is what reads back after each of them.
     std::vector<juce::MemoryBlock> pool;
     {
         const std::lock_guard<std::mutex> lock (shared.poolLock);
@@ -558,31 +626,32 @@ Report StressRun::run()
     pool.push_back (save());
     const auto& last = pool[(size_t)random.nextInt ((int)pool.size())];
     const auto& other = pool[(size_t)random.nextInt ((int)pool.size())];
+    const auto expected = readStateContent (codec.pluginBytes (last));
+    auto readBack = [&] { return readStateContent (codec.pluginBytes (save())); };
+
     restore (last);
+    for (const auto& difference : differencesBetween (expected, readBack()))
+        shared.fail ("after restoring a saved state: " + difference);
+
+    const auto otherBytes = codec.pluginBytes (other);
     for (int kind = 0; kind < (int)Damage::firstAnyOutcome; ++kind)
-        restore (damaged (other, (Damage)kind, random));
+    {
+        const juce::String name (damageNames[kind]);
+        const auto bytes = damage (otherBytes, (Damage)kind, random);
+        if (bytes == otherBytes)
+        {
+            shared.fail ("damage " + name + " left the block as it was: " + textOf (otherBytes));
+            continue;
+        }
+        restore (codec.rewrap (other, bytes));
+        shared.count ([] (Report& r) { ++r.corruptRestores; });
+        if (const auto differences = differencesBetween (expected, readBack()); !differences.isEmpty())
+            shared.fail ("a block with damage " + name + " was taken (" + differences[0] + "): " + textOf (bytes));
+    }
     pumpMessages (150);
 
-    const auto expected = readStateContent (codec.pluginBytes (last));
-    const auto actual = readStateContent (codec.pluginBytes (save()));
-    if (!expected.valid || !actual.valid)
-        shared.fail ("final state unreadable");
-    else
-    {
-        if (expected.presetName != actual.presetName)
-            shared.fail ("preset name read back: " + actual.presetName + ", restored: " + expected.presetName);
-        if (expected.values.size() != actual.values.size())
-            shared.fail ("parameter count read back: " + juce::String ((int)actual.values.size()));
-        for (const auto& [id, value] : expected.values)
-        {
-            const auto found = actual.values.find (id);
-            if (found == actual.values.end() ||
-                std::abs (found->second - value) > 1.0e-6 * juce::jmax (1.0, std::abs (value)))
-                shared.fail ("parameter " + id + " read back as " +
-                             (found == actual.values.end() ? juce::String ("nothing") : juce::String (found->second)) +
-                             ", restored " + juce::String (value));
-        }
-    }
+    for (const auto& difference : differencesBetween (expected, readBack()))
+        shared.fail (difference);
 
     shared.stopAudio = true;
     audio.join();
