@@ -16,12 +16,12 @@ constexpr const char* stateVersion = "1.0.0";
 constexpr const char* defaultPresetName = "Default";
 
 // True when some parameter entry holds a value that reads as NaN: the parameter store would take it as it is and
-// leave the parameter outside its range.
+// leave the parameter outside its range. The store reads every child whose id names a parameter, whatever its tag.
 bool holdsUnreadableValue (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& store)
 {
     for (const auto& child : tree)
-        if (child.hasType (parameterType) && store.getParameter (child[idProperty].toString()) != nullptr &&
-            child.hasProperty (valueProperty) && std::isnan ((float)child[valueProperty]))
+        if (store.getParameter (child[idProperty].toString()) != nullptr && child.hasProperty (valueProperty) &&
+            std::isnan ((float)child[valueProperty]))
             return true;
     return false;
 }
@@ -87,7 +87,7 @@ void OrvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     // writes a parameter into its tree only when the parameter moves, so otherwise the next save would repeat the
     // odd value instead of the one in use.
     for (auto child : tree)
-        if (child.hasType (parameterType) && child.hasProperty (valueProperty))
+        if (child.hasProperty (valueProperty))
             if (auto* parameter = apvts.getParameter (child[idProperty].toString()))
                 child.setProperty (valueProperty,
                                    parameter->convertFrom0to1 (parameter->convertTo0to1 ((float)child[valueProperty])),

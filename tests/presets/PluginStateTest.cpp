@@ -180,6 +180,9 @@ TEST_F (PluginState, IgnoredBlocksChangeNothing)
         {"not xml", frame ("this is not xml")},
         {"other root", frame (stateText ("OTHERPLUGIN", "preset=\"New\"", "<PARAM id=\"freq\" value=\"9000\"/>"))},
         {"NaN value", frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<PARAM id=\"freq\" value=\"nan\"/>"))},
+        {"NaN value under another tag",
+         frame (stateText ("ZUNAORVEL", "preset=\"New\"",
+                           "<PARAM id=\"freq\" value=\"9000\"/><PARAm id=\"width\" value=\"nan\"/>"))},
         {"deeply nested", frame (stateText ("ZUNAORVEL", "preset=\"New\"", deep))},
         {"instruction inside the root", frame (stateText ("ZUNAORVEL", "preset=\"New\"", "<?pi?>text"))},
         {"broken UTF-8", frameBytes ("<ZUNAORVEL preset=\"New\xF0\"><PARAM id=\"freq\" value=\"9000\"/></ZUNAORVEL>")},
@@ -212,6 +215,15 @@ TEST_F (PluginState, OutOfRangeValuesAreClamped)
                                            "<PARAM id=\"freq\" value=\"1e30\"/><PARAM id=\"range\" value=\"-inf\"/>"
                                            "<PARAM id=\"mode\" value=\"17\"/><PARAM id=\"link\" value=\"abc\"/>")));
     expectValues (*processor, {{"freq", 16000.0f}, {"range", 0.0f}, {"mode", 2.0f}, {"link", 0.0f}});
+
+    // The store reads an entry by its id whatever its tag; its value is saved again as the parameter takes it.
+    restore (*processor,
+             frame (stateText ("ZUNAORVEL", "preset=\"Other tag\"", "<ENTRY id=\"width\" value=\"1.557\"/>")));
+    expectValues (*processor, {{"width", 1.56f}});
+    const auto saved = juce::parseXML (xmlTextOf (stateOf (*processor)));
+    ASSERT_NE (saved, nullptr);
+    ASSERT_NE (saved->getChildByAttribute ("id", "width"), nullptr);
+    EXPECT_NEAR (saved->getChildByAttribute ("id", "width")->getDoubleAttribute ("value"), 1.56, 1.0e-6);
 }
 
 TEST_F (PluginState, UnknownParamIsKeptThroughALaterSave)
