@@ -117,6 +117,14 @@ testsupport::Bulk newerVersion()
     BENCHMARK_CAPTURE (bulky, name, bulk, false)->UseManualTime()->Unit (benchmark::kMillisecond);                     \
     BENCHMARK_CAPTURE (bulky, name##_as_one_value, bulk, true)->UseManualTime()->Unit (benchmark::kMillisecond)
 
+// Far beyond the bounds, a few runs each: making such a block takes far longer than refusing it.
+#define ZUNA_LARGE_STATE_BENCHMARK(name, bulk, runs)                                                                   \
+    BENCHMARK_CAPTURE (bulky, name, bulk, false)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (runs);  \
+    BENCHMARK_CAPTURE (bulky, name##_as_one_value, bulk, true)                                                         \
+        ->UseManualTime()                                                                                              \
+        ->Unit (benchmark::kMillisecond)                                                                               \
+        ->Iterations (runs)
+
 BENCHMARK (ownState)->UseManualTime()->Unit (benchmark::kMillisecond);
 ZUNA_STATE_BENCHMARK (newer_version, newerVersion());
 
@@ -128,10 +136,9 @@ BENCHMARK_CAPTURE (bulky, longest_value, longValue (maxXmlTextBytes - 200), fals
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
 
-// Far beyond.
-ZUNA_STATE_BENCHMARK (root_attributes_20k, rootAttributes (20000));
-ZUNA_STATE_BENCHMARK (root_attributes_200k, rootAttributes (200000));
-ZUNA_STATE_BENCHMARK (element_names_200k, children (200000, 0, false));
+ZUNA_LARGE_STATE_BENCHMARK (root_attributes_20k, rootAttributes (20000), 50);
+ZUNA_LARGE_STATE_BENCHMARK (root_attributes_200k, rootAttributes (200000), 10);
+ZUNA_LARGE_STATE_BENCHMARK (element_names_200k, children (200000, 0, false), 10);
 BENCHMARK_CAPTURE (bulky, value_50mb, longValue (50u << 20), false)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond)
