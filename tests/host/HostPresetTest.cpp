@@ -164,11 +164,11 @@ TEST_F (HostFixture, ProjectWithAnyPresetNameReopens)
     auto reopened = openInstance (48000.0, 256);
     ASSERT_NE (reopened, nullptr);
 
+    const auto startBytes = pluginBytesOf (start);
     for (const auto& name : names)
     {
         // The name comes in with a project, as the plug-in's own writer puts it.
-        auto own = juce::AudioProcessor::getXmlFromBinary (pluginBytesOf (start).getData(),
-                                                           (int)pluginBytesOf (start).getSize());
+        auto own = juce::AudioProcessor::getXmlFromBinary (startBytes.getData(), (int)startBytes.getSize());
         ASSERT_NE (own, nullptr);
         own->setAttribute ("preset", name);
         juce::MemoryBlock bytes;
