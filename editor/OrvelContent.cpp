@@ -79,7 +79,11 @@ OrvelContent::OrvelContent (OrvelProcessor& owner, std::function<void()> onTheme
     setSize (zuna::ScaledEditor::designWidth, zuna::ScaledEditor::designHeight);
 }
 
-OrvelContent::~OrvelContent() = default;
+OrvelContent::~OrvelContent()
+{
+    // Before the buttons they are shown at, and the editor's look-and-feel, go.
+    menus.closeAll();
+}
 
 void OrvelContent::resized()
 {
@@ -232,7 +236,7 @@ std::function<void()> OrvelContent::makePresetChangedCompletion()
 
 void OrvelContent::openPresetMenu()
 {
-    processor.presets.showPresetMenu (&header.presetBox, makePresetChangedCompletion());
+    menus.open ([this] { processor.presets.showPresetMenu (&header.presetBox, makePresetChangedCompletion()); });
 }
 
 void OrvelContent::refreshPresetBox()
@@ -263,8 +267,12 @@ juce::PopupMenu OrvelContent::buildEditorMenu()
 
 void OrvelContent::showEditorMenu()
 {
-    buildEditorMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header.menuButton),
-                                     juce::ModalCallbackFunction::create (makeEditorMenuCompletion()));
+    menus.open (
+        [this]
+        {
+            buildEditorMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header.menuButton),
+                                             juce::ModalCallbackFunction::create (makeEditorMenuCompletion()));
+        });
 }
 
 void OrvelContent::handleEditorMenuResult (int resultId)

@@ -8,6 +8,7 @@
 #include "kit/Header.h"
 #include "kit/Knob.h"
 #include "kit/Meter.h"
+#include "kit/OpenMenus.h"
 #include "kit/Segmented.h"
 #include "kit/Toggle.h"
 
@@ -98,5 +99,8 @@ public:
     int outHoldTicks = 0;
 
 private:
+    // The preset menu and the editor menu while open; they go with the content.
+    zuna::OpenMenus menus;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvelContent)
 };

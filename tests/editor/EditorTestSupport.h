@@ -6,6 +6,7 @@
 #include "editor/OrvelEditor.h"
 #include "engine/OrvelProcessor.h"
 #include "kit/Theme.h"
+#include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,12 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-namespace juce
-{
-// The framework's own one-message dispatch (runDispatchLoopUntil needs modal loops, which the plug-in has not).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace editortest
 {
@@ -147,13 +142,19 @@ inline void click (juce::Component& target)
     target.mouseUp (mouseEvent (target, centre));
 }
 
-// Runs the message loop for about `milliseconds`, so timers, async updates and menu results arrive.
-inline void pumpMessages (int milliseconds)
+using testloop::deliverPending;
+using testloop::pumpUntil;
+
+// The popup menu windows on the desktop, shown or hidden; the framework deletes a closed one after it has
+// delivered its result.
+inline int menuWindowsOnDesktop()
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu")
+            ++count;
+    return count;
 }
 
 inline float plainValue (OrvelProcessor& processor, const char* id)
@@ -189,7 +190,7 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (20);
+        EXPECT_TRUE (pumpUntil ([] { return menuWindowsOnDesktop() == 0; })) << "a closed menu was never deleted";
         reset();
     }
 

@@ -65,9 +65,7 @@ TEST_F (EditorWindowTest, EveryTimerTickRunsTheContentTick)
 
     // And the timer itself drives it.
     processorA.engine.gainReductionDb.store (0.0f);
-    for (int i = 0; i < 60 && editor->getContent().grDisplay >= 6.0f * 0.85f; ++i)
-        pumpMessages (50);
-    EXPECT_LT (editor->getContent().grDisplay, 6.0f * 0.85f);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getContent().grDisplay < 6.0f * 0.85f; })) << "the timer never ticked";
 }
 
 TEST_F (EditorWindowTest, TwoEditorsShowThePluginAccentAndAThemeSwitchRepaintsOnlyItsOwn)

@@ -1,7 +1,9 @@
 // The handlers behind the header's controls: preset stepping, the preset menu's refresh, the editor
-// menu with its reset and web-page items, and menu results that arrive after the editor has gone.
+// menu with its reset and web-page items, menu results that arrive after the editor has gone, and the
+// menus closing with the editor.
 #include "EditorTestSupport.h"
 
+#include <functional>
 #include <memory>
 
 using namespace editortest;
@@ -22,14 +24,12 @@ juce::String expectedMakerHost()
         .upToFirstOccurrenceOf ("/", false, false);
 }
 
-// The top-level popup menu window on the desktop, if one is open.
+// The top-level popup menu window on the desktop, if one is shown.
 juce::Component* openMenuWindow()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() &&
-                                                dynamic_cast<OrvelContent*> (c) == nullptr &&
-                                                dynamic_cast<juce::AudioProcessorEditor*> (c) == nullptr)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && c->getName() == "menu")
             return c;
     return nullptr;
 }
@@ -42,7 +42,6 @@ struct OnScreen
         component.setTopLeftPosition (40, 40);
         component.addToDesktop (0);
         component.setVisible (true);
-        pumpMessages (50);
     }
     ~OnScreen()
     {
@@ -53,6 +52,50 @@ struct OnScreen
     juce::Component& component;
     juce::Component::SafePointer<juce::Component> alive{&component};
 };
+
+// A window over the whole display, below everything opened after it, that counts the clicks reaching it.
+struct ClickCatcher : juce::Component
+{
+    ClickCatcher()
+    {
+        setBounds (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    void mouseUp (const juce::MouseEvent&) override
+    {
+        ++clicks;
+    }
+    int clicks = 0;
+};
+
+// A press and release at a point on the screen, handed to the window of this process that is there, as the
+// windowing system hands it a click; false when no window of this process is there.
+bool clickOnScreen (juce::Point<int> position)
+{
+    auto* window = juce::Desktop::getInstance().findComponentAt (position);
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return false;
+
+    const auto local = peer->globalToLocal (position.toFloat());
+    const auto time = juce::Time::currentTimeMillis();
+    for (const int buttons : {(int)juce::ModifierKeys::leftButtonModifier, 0})
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (buttons);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local,
+                                juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time);
+    }
+    return true;
+}
+
+// Runs the loop until the framework has finished with a closed menu: its window is deleted once its result has
+// been delivered.
+bool menuFinished (const juce::Component::SafePointer<juce::Component>& menu)
+{
+    return pumpUntil ([&] { return menu == nullptr; });
+}
 } // namespace
 
 TEST_F (HandlersTest, PreviousFromDefaultGoesToTheLastFactoryPresetAndNextComesBack)
@@ -147,8 +190,9 @@ TEST_F (HandlersTest, OtherResultsAndADismissedEditorMenuChangeNothing)
     EXPECT_TRUE (window->getScreenBounds().getHorizontalRange().intersects (gear.getHorizontalRange()))
         << "the menu opens at the gear button";
 
+    const juce::Component::SafePointer<juce::Component> menu (window);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    pumpMessages (100);
+    ASSERT_TRUE (menuFinished (menu));
     EXPECT_EQ (host.valueChanges, 0);
     EXPECT_FLOAT_EQ (plainValue (processor, "freq"), 12000.0f);
 }
@@ -166,8 +210,9 @@ TEST_F (HandlersTest, PresetBoxOpensThePresetMenuThereAndADismissedMenuLeavesThe
 
     // Changed behind the box's back: only a completed preset action may show it.
     processor.presets.currentName = "Harsh Mic";
+    const juce::Component::SafePointer<juce::Component> menu (window);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    pumpMessages (100);
+    ASSERT_TRUE (menuFinished (menu));
     EXPECT_TRUE (presetBoxShows (content.header.presetBox, "Default"));
 
     content.refreshPresetBox();
@@ -193,29 +238,92 @@ TEST_F (HandlersTest, MenuResultsNeverReachADeletedContent)
     EXPECT_FLOAT_EQ (plainValue (processor, "freq"), 12000.0f);
 }
 
-TEST_F (HandlersTest, ClosingTheEditorWhileItsMenuIsOpenSettlesTheMenuSafely)
+// The editor closes while one of its menus is open: the menu is gone from the display by the time the deletion
+// returns, whichever program holds the display's focus, and a click where it stood reaches what is below it
+// (the closed menu still listens to every click until the framework deletes it).
+TEST_F (HandlersTest, ClosingTheEditorTakesItsOpenMenuOffTheDisplayAtOnce)
 {
-    setPlainValue (processor, "freq", 12000.0f);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    auto* orvel = dynamic_cast<OrvelEditor*> (editor.get());
-    ASSERT_NE (orvel, nullptr);
+    struct Case
+    {
+        const char* menu;
+        std::function<juce::Component&(OrvelContent&)> opener;
+    };
+    const Case cases[] = {
+        {"editor menu", [] (OrvelContent& c) -> juce::Component& { return c.header.menuButton; }},
+        {"preset menu", [] (OrvelContent& c) -> juce::Component& { return c.header.presetBox; }},
+    };
 
-    OnScreen shown (*editor);
-    click (orvel->getContent().header.menuButton);
-    ASSERT_NE (openMenuWindow(), nullptr);
+    juce::Array<juce::File> openedFolders;
+    processor.presets.openFolder = [&] (const juce::File& folder) { openedFolders.add (folder); };
+    ClickCatcher below;
 
-    HostRecorder host (processor);
-    editor->removeFromDesktop();
-    editor.reset();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.menu);
+        setPlainValue (processor, "freq", 12000.0f);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        auto* orvel = dynamic_cast<OrvelEditor*> (editor.get());
+        ASSERT_NE (orvel, nullptr);
+        OnScreen shown (*editor);
+        click (c.opener (orvel->getContent()));
+        auto* window = openMenuWindow();
+        ASSERT_NE (window, nullptr);
+        const juce::Component::SafePointer<juce::Component> menu (window);
+        // A quarter of the way down: "Reset S-zone (7.1 kHz)", or a factory preset other than the current one.
+        const auto menuArea = window->getScreenBounds();
+        const auto spot = menuArea.getRelativePoint (0.5f, 0.25f);
+        const auto presetName = processor.presets.currentName.get();
 
-    // The menu notices on its own timer that its target went; give it time on a busy machine.
-    for (int i = 0; i < 100 && openMenuWindow() != nullptr; ++i)
-        pumpMessages (50);
-    pumpMessages (100);
+        HostRecorder host (processor);
+        editor.reset();
 
-    EXPECT_EQ (openMenuWindow(), nullptr);
-    EXPECT_EQ (host.valueChanges, 0);
-    EXPECT_FLOAT_EQ (plainValue (processor, "freq"), 12000.0f);
+        EXPECT_EQ (openMenuWindow(), nullptr);
+        EXPECT_EQ (menuWindowsOnDesktop(), 0);
+        EXPECT_EQ (juce::Desktop::getInstance().findComponentAt (spot), &below);
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+            EXPECT_EQ (&juce::ComponentPeer::getPeer (i)->getComponent(), &below) << "a window is left on the display";
+
+        const auto clicksBefore = below.clicks;
+        ASSERT_TRUE (clickOnScreen (spot));
+        EXPECT_EQ (below.clicks, clicksBefore + 1);
+        ASSERT_TRUE (menuFinished (menu));
+        EXPECT_EQ (host.valueChanges, 0);
+        EXPECT_FLOAT_EQ (plainValue (processor, "freq"), 12000.0f);
+        EXPECT_EQ (processor.presets.currentName.get(), presetName);
+        EXPECT_TRUE (openedFolders.isEmpty());
+    }
+}
+
+// Only the menus of the editor that goes are closed; another instance's open menu stays usable.
+TEST_F (HandlersTest, ClosingOneEditorLeavesAnotherEditorsMenuOpen)
+{
+    OrvelProcessor other;
+    std::unique_ptr<juce::AudioProcessorEditor> staying (other.createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> closing (processor.createEditor());
+    auto& stayingContent = dynamic_cast<OrvelEditor&> (*staying).getContent();
+    auto& closingContent = dynamic_cast<OrvelEditor&> (*closing).getContent();
+    OnScreen shownStaying (*staying), shownClosing (*closing);
+
+    click (stayingContent.header.menuButton);
+    const juce::Component::SafePointer<juce::Component> stayingMenu (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (stayingMenu, nullptr);
+    click (closingContent.header.presetBox);
+    const juce::Component::SafePointer<juce::Component> closingMenu (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (closingMenu, nullptr);
+    ASSERT_NE (closingMenu, stayingMenu);
+
+    closing.reset();
+    EXPECT_TRUE (closingMenu == nullptr || !closingMenu->isOnDesktop());
+    ASSERT_NE (stayingMenu, nullptr);
+    EXPECT_TRUE (stayingMenu->isVisible());
+    EXPECT_TRUE (stayingMenu->isOnDesktop());
+
+    // Still working: its first item resets the other instance's band.
+    setPlainValue (other, "freq", 12000.0f);
+    stayingMenu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    stayingMenu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (menuFinished (stayingMenu));
+    EXPECT_FLOAT_EQ (plainValue (other, "freq"), 7100.0f);
 }
 
 TEST_F (HandlersTest, VisitOpensTheMakersPageInTheBrowserAndChangesNoParameter)
@@ -237,10 +345,11 @@ TEST_F (HandlersTest, VisitOpensTheMakersPageInTheBrowserAndChangesNoParameter)
     HostRecorder host (processor);
     content.handleEditorMenuResult (5);
 
-    for (int i = 0; i < 200 && !record.existsAsFile(); ++i)
-        juce::Thread::sleep (50);
+    // The browser is another process; it writes the file once it has run.
+    const auto opened = pumpUntil ([&] { return record.existsAsFile(); });
 
     setenv ("PATH", oldPath.toRawUTF8(), 1);
+    EXPECT_TRUE (opened) << "the browser was never started";
     EXPECT_EQ (record.loadFileAsString(), juce::String (ZUNA_MAKER_WEB_ADDRESS));
     EXPECT_EQ (host.valueChanges, 0);
     dir.deleteRecursively();

@@ -1,8 +1,11 @@
 // The preset menu and the save dialog: the menu model read back from the built menu, what each choice does, the
 // real dialog driven under a display, and completions that arrive after their owner has gone.
 #include "PresetTestSupport.h"
+#include "support/MessageLoop.h"
 
 using namespace presettest;
+using testloop::deliverPending;
+using testloop::pumpUntil;
 
 namespace
 {
@@ -88,6 +91,15 @@ juce::AlertWindow* openDialog()
     return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
 }
 
+using Window = juce::Component::SafePointer<juce::Component>;
+
+// Runs the loop until the framework has finished with a closed menu or dialog: it deletes the window once the
+// window's result has been delivered.
+template <typename WindowType> bool finished (const juce::Component::SafePointer<WindowType>& window)
+{
+    return pumpUntil ([&] { return window == nullptr; });
+}
+
 void pressKey (juce::Component& component, int keyCode)
 {
     if (auto* peer = component.getPeer())
@@ -108,10 +120,10 @@ protected:
 
     void TearDown() override
     {
+        juce::PopupMenu::dismissAllActiveMenus();
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
             modal->exitModalState (0);
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (50);
+        deliverPending();
         editor.reset();
         PresetTest::TearDown();
     }
@@ -127,10 +139,10 @@ protected:
         presets().handlePresetMenuResult (itemId, files, caller());
     }
 
-    juce::AlertWindow* openSaveDialog()
+    juce::Component::SafePointer<juce::AlertWindow> openSaveDialog()
     {
         chooseInMenu (5000);
-        pumpMessages (20); // shown, and the text field's pending value update delivered, as before any typing
+        deliverPending(); // the text field's pending value update delivered, as before any typing
         auto* dialog = openDialog();
         EXPECT_NE (dialog, nullptr);
         return dialog;
@@ -232,13 +244,13 @@ TEST_F (PresetMenu, OpenPresetsFolderShowsTheFolderWithoutNotifying)
 TEST_F (PresetMenu, RealMenuChosenByKeyboardAppliesThePreset)
 {
     presets().showPresetMenu (editor.get(), [e = editor.get(), calls = calls] { ++*calls, ++e->refreshes; });
-    auto* menu = juce::Component::getCurrentlyModalComponent();
+    const Window menu (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (menu, nullptr);
 
     for (int i = 0; i < 9; ++i) // down to the ninth factory preset; the header is skipped
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages();
+    ASSERT_TRUE (finished (menu));
 
     EXPECT_EQ (presets().currentName.get(), "Classic Broadband");
     EXPECT_EQ (*calls, 1);
@@ -249,15 +261,16 @@ TEST_F (PresetMenu, DismissedRealMenuChangesNothing)
 {
     const auto before = snapshot (*processor);
     presets().showPresetMenu (editor.get(), [calls = calls] { ++*calls; });
-    pumpMessages (20);
+    const Window dismissed (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dismissed, nullptr);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    pumpMessages();
+    ASSERT_TRUE (finished (dismissed));
 
     presets().showPresetMenu (nullptr, [calls = calls] { ++*calls; }); // at the mouse position
-    auto* menu = juce::Component::getCurrentlyModalComponent();
+    const Window menu (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (menu, nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages();
+    ASSERT_TRUE (finished (menu));
 
     EXPECT_EQ (*calls, 0);
     EXPECT_EQ (snapshot (*processor), before);
@@ -266,7 +279,7 @@ TEST_F (PresetMenu, DismissedRealMenuChangesNothing)
 
 TEST_F (PresetMenu, DialogLooksAsSpecified)
 {
-    auto* dialog = openSaveDialog();
+    auto dialog = openSaveDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Save preset");
     EXPECT_EQ (dialog->getDescription(), "Save preset. Name for your preset:");
@@ -290,12 +303,12 @@ TEST_F (PresetMenu, DialogLooksAsSpecified)
 TEST_F (PresetMenu, DialogOffersTheCurrentNameAndReturnSavesIt)
 {
     presets().applyFactoryPreset (5);
-    auto* dialog = openSaveDialog();
+    auto dialog = openSaveDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextEditorContents ("name"), "Bright Pop");
 
     pressKey (*dialog, juce::KeyPress::returnKey);
-    pumpMessages();
+    ASSERT_TRUE (finished (dialog));
 
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_TRUE (presetsFolder().getChildFile ("Bright Pop.zunap").existsAsFile());
@@ -307,11 +320,11 @@ TEST_F (PresetMenu, DialogOffersTheCurrentNameAndReturnSavesIt)
 
 TEST_F (PresetMenu, DialogSavesTheTypedNameMadeLegal)
 {
-    auto* dialog = openSaveDialog();
+    auto dialog = openSaveDialog();
     ASSERT_NE (dialog, nullptr);
     dialog->getTextEditor ("name")->setText ("  Vox: Lead/2  ");
     dialog->triggerButtonClick ("SAVE");
-    pumpMessages();
+    ASSERT_TRUE (finished (dialog));
 
     EXPECT_EQ (fileNames (PresetManager::getUserPresetFiles()), juce::StringArray ("Vox Lead2.zunap"));
     EXPECT_EQ (presets().currentName.get(), "Vox Lead2");
@@ -323,11 +336,11 @@ TEST_F (PresetMenu, SavingAUserPresetAgainOverwritesIt)
     ASSERT_TRUE (presets().saveUserPreset ("Mine"));
     setPlain (*processor, "freq", 12000.0f);
 
-    auto* dialog = openSaveDialog();
+    auto dialog = openSaveDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextEditorContents ("name"), "Mine");
     dialog->triggerButtonClick ("SAVE");
-    pumpMessages();
+    ASSERT_TRUE (finished (dialog));
 
     const auto files = PresetManager::getUserPresetFiles();
     ASSERT_EQ (files.size(), 1);
@@ -354,10 +367,10 @@ TEST_F (PresetMenu, CancelledOrEmptyDialogWritesNothing)
     };
     for (const auto& dismiss : dismissals)
     {
-        auto* dialog = openSaveDialog();
+        auto dialog = openSaveDialog();
         ASSERT_NE (dialog, nullptr);
         dismiss (*dialog);
-        pumpMessages();
+        ASSERT_TRUE (finished (dialog));
         EXPECT_EQ (openDialog(), nullptr);
     }
 
@@ -370,14 +383,14 @@ TEST_F (PresetMenu, CancelledOrEmptyDialogWritesNothing)
 // belongs to the deleted editor, is not run.
 TEST_F (PresetMenu, EditorDeletedWhileTheDialogIsOpen)
 {
-    auto* dialog = openSaveDialog();
+    auto dialog = openSaveDialog();
     ASSERT_NE (dialog, nullptr);
     editor.reset();
-    pumpMessages (20);
+    deliverPending();
 
     dialog->getTextEditor ("name")->setText ("After close");
     dialog->triggerButtonClick ("SAVE");
-    pumpMessages();
+    ASSERT_TRUE (finished (dialog));
 
     EXPECT_TRUE (presetsFolder().getChildFile ("After close.zunap").existsAsFile());
     EXPECT_EQ (presets().currentName.get(), "After close");
@@ -395,7 +408,7 @@ TEST_F (PresetMenu, ProcessorDeletedWhileTheDialogIsOpen)
     editor.reset(); // the wrapper deletes the editor before the processor
     processor.reset();
     EXPECT_EQ (dialog.getComponent(), nullptr);
-    pumpMessages();
+    deliverPending(); // the completion the framework still delivers
 
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_FALSE (presetsFolder().getChildFile ("Never.zunap").exists());
@@ -404,17 +417,16 @@ TEST_F (PresetMenu, ProcessorDeletedWhileTheDialogIsOpen)
 
 TEST_F (PresetMenu, MenuCompletionsAfterTheirOwnersHaveGone)
 {
-    // The editor goes while its menu is open. The framework leaves the menu open; a choice made in it afterwards is
-    // dropped, and the callback into the deleted editor is not run.
+    // The component the menu is shown at goes while the menu is open, and its owner has not closed it: a choice made
+    // in it afterwards is dropped, and the callback into the deleted owner is not run.
     presets().showPresetMenu (editor.get(), [e = editor.get(), calls = calls] { ++*calls, ++e->refreshes; });
-    auto* orphan = juce::Component::getCurrentlyModalComponent();
+    const Window orphan (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (orphan, nullptr);
     editor.reset();
-    pumpMessages (50);
     for (int i = 0; i < 9; ++i)
         orphan->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     orphan->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages();
+    ASSERT_TRUE (finished (orphan));
     EXPECT_EQ (presets().currentName.get(), "Default");
     EXPECT_EQ (*calls, 0);
 
@@ -429,12 +441,12 @@ TEST_F (PresetMenu, MenuCompletionsAfterTheirOwnersHaveGone)
 
     // The processor goes while a menu without a target is open; the completion then finds no manager.
     presets().showPresetMenu (nullptr, [calls = calls] { ++*calls; });
-    auto* menu = juce::Component::getCurrentlyModalComponent();
+    const Window menu (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (menu, nullptr);
     processor.reset();
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages();
+    ASSERT_TRUE (finished (menu));
 
     EXPECT_EQ (*calls, 0);
 }

@@ -1,5 +1,5 @@
 // Helpers for the preset tests: a fresh processor with an empty presets folder, plain parameter values by id,
-// preset files written by hand, and a message pump for the asynchronous menu and dialog.
+// and preset files written by hand.
 #pragma once
 
 #include "engine/OrvelProcessor.h"
@@ -9,13 +9,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
-
-namespace juce
-{
-// The framework's own one-message dispatcher (the suites are built without modal loops, so
-// MessageManager::runDispatchLoopUntil is not available).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace presettest
 {
@@ -95,15 +88,6 @@ inline juce::StringArray fileNames (const juce::Array<juce::File>& files)
     for (const auto& f : files)
         names.add (f.getFileName());
     return names;
-}
-
-// Runs the message loop for a while so that asynchronous completions and deletions happen.
-inline void pumpMessages (int milliseconds = 100)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 
 // Every test starts with a fresh processor and without a presets folder.
