@@ -1,26 +1,36 @@
 #!/usr/bin/env bash
-# Starts the standalone program on the current X display with a private HOME, waits for its window, then closes it.
+# Starts the standalone program on a virtual display of its own with a private HOME, waits until it has shown and
+# painted its window, then asks it to quit: it must still be running then and close normally.
 # The machine has no sound card: the program must still come up (the framework opens without an audio device).
 set -u
 app="$1"
-: "${DISPLAY:?needs an X display (run under xvfb-run)}"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/standalone_support.sh"
 
-home="$(mktemp -d /tmp/zuna-standalone-home-XXXXXX)"
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+work="$(mktemp -d /tmp/zuna-standalone-XXXXXX)"
+pid=""
+xvfb_pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/out.log" 2>&1 &
-pid=$!
+# A display of its own: the window it shows never takes the focus from windows of tests running alongside.
+start_display "$work" || exit 1
 
-for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "standalone program exited early:"; cat "$home/out.log"; exit 1
-    fi
-    if xwininfo -root -tree 2>/dev/null | grep -q '"ZUNA-ORVEL"'; then
-        sleep 1
-        if kill -0 "$pid" 2>/dev/null; then
-            echo "window shown"; exit 0
-        fi
-    fi
-    sleep 0.2
-done
-echo "no ZUNA-ORVEL window within 20 s"; xwininfo -root -tree | head -40; exit 1
+start_program "$app" "$work/home" "$work/out.log"
+pid=$program_pid
+
+wait_for_window "$pid" "$work/out.log" || exit 1
+wait_for_paint "$pid" "$work/out.log" "$work/screen.png" || exit 1
+echo "window shown and painted ($ww x $wh at $wx,$wy)"
+
+quit_program "$pid"
+status=$?
+[ "$status" -ne 124 ] && pid=""
+if [ "$status" -ne 0 ]; then
+    echo "the standalone program did not close normally (exit status $status):"; cat "$work/out.log"; exit 1
+fi
+echo "closed normally"

@@ -1,0 +1,118 @@
+# shellcheck shell=bash
+# Sourced by the standalone program's tests: a virtual display of the test's own, and waits on what the program
+# decides (its window mapped, its first paint, its exit). Each wait ends as soon as its condition holds; its bound is
+# one that only a fault reaches, and reaching it fails the test.
+
+fault_bound_s=120
+
+# start_display <work folder>: starts Xvfb on a free display number and exports DISPLAY once the server takes
+# connections. The caller's cleanup ends the server ($xvfb_pid).
+start_display() {
+    local work="$1" end=$((SECONDS + fault_bound_s))
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    until [ -s "$work/display" ]; do
+        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
+            echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1
+        fi
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
+}
+
+# start_program <program> <home> <log>: starts the program in the background with <home> as its HOME and every
+# XDG folder inside it; sets program_pid.
+start_program() {
+    local home="$2"
+    mkdir -p "$home"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+        "$1" >"$3" 2>&1 &
+    # shellcheck disable=SC2034 # read by the caller
+    program_pid=$!
+}
+
+# program_gone <pid> <log>: true (and says so) when the program has exited.
+program_gone() {
+    kill -0 "$1" 2>/dev/null && return 1
+    echo "the standalone program exited early:"; cat "$2"
+    return 0
+}
+
+# wait_for_window <pid> <log>: waits until the program has mapped its window; sets window_id.
+wait_for_window() {
+    local pid="$1" log="$2" end=$((SECONDS + fault_bound_s)) id
+    window_id=""
+    while :; do
+        program_gone "$pid" "$log" && return 1
+        id="$(xwininfo -root -tree 2>/dev/null | awk '/"ZUNA-ORVEL": \(/ { print $1; exit }')"
+        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            window_id="$id"; return 0
+        fi
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "no ZUNA-ORVEL window shown within $fault_bound_s s"; xwininfo -root -tree | head -40; return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# window_geometry: sets wx wy (screen position), ww wh (size) of $window_id.
+window_geometry() {
+    local info
+    info="$(xwininfo -id "$window_id")" || return 1
+    wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    ww=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    wh=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# pixels <png> <x> <y> [<x> <y>]...: one line "r g b" per point.
+pixels() {
+    local png="$1" format=""
+    shift
+    while [ $# -ge 2 ]; do
+        format+="%[fx:int(255*p{$1,$2}.r+0.5)] %[fx:int(255*p{$1,$2}.g+0.5)] %[fx:int(255*p{$1,$2}.b+0.5)]\n"
+        shift 2
+    done
+    convert "$png" -format "$format" info:
+}
+
+# wait_for_paint <pid> <log> <png> [<x> <y>]...: captures the screen into <png> until the program has painted its
+# window: the window no longer shows only the bare display's one colour, and no given point (screen coordinates)
+# shows that colour either. Uses $window_id; sets wx wy ww wh.
+wait_for_paint() {
+    local pid="$1" log="$2" png="$3" end=$((SECONDS + fault_bound_s))
+    shift 3
+    local bare colours painted
+    while :; do
+        program_gone "$pid" "$log" && return 1
+        painted=0
+        if window_geometry && import -window root "$png" 2>/dev/null; then
+            # The window sits in the middle of the screen: the top left corner is bare display.
+            bare="$(pixels "$png" 0 0)"
+            colours="$(convert "$png" -crop "${ww}x${wh}+${wx}+${wy}" +repage -format %k info:)"
+            if [ "${colours:-0}" -gt 1 ] && { [ $# -eq 0 ] || ! pixels "$png" "$@" | grep -qxF "$bare"; }; then
+                painted=1
+            fi
+        fi
+        [ "$painted" -eq 1 ] && return 0
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "the ZUNA-ORVEL window was not painted within $fault_bound_s s (bare display: $bare)"; return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# quit_program <pid>: asks the program to quit as an interrupt from the terminal does and waits for it to exit;
+# returns its exit status (or 124 if it was still running at the bound).
+quit_program() {
+    local pid="$1" end=$((SECONDS + fault_bound_s))
+    kill -INT "$pid" 2>/dev/null
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "the standalone program was still running $fault_bound_s s after it was asked to quit"; return 124
+        fi
+        sleep 0.1
+    done
+    wait "$pid"
+}
