@@ -20,13 +20,27 @@ local function check (condition, message)
 	if not condition then fail (message) end
 end
 
--- Plays for `seconds` and checks that sound went through the track and that it is a number.
+-- Waits until `done ()` holds, for at most a minute (which only a fault takes); false when it never does.
+local function wait_for (done)
+	local give_up = ARDOUR.LuaAPI.monotonic_time () + 60000000
+	while not done () do
+		if ARDOUR.LuaAPI.monotonic_time () > give_up then return false end
+		ARDOUR.LuaAPI.usleep (10000)
+	end
+	return true
+end
+
+-- Plays until the transport has moved on by `seconds`, so that the engine has run that much audio through the
+-- track, and checks that sound went through the track and that it is a number.
 local function play (track, seconds)
+	local from = Session:transport_sample ()
+	local to = from + math.floor (seconds * Session:nominal_sample_rate ())
 	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-	ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
+	check (wait_for (function () return Session:transport_sample () >= to end),
+	       "the transport did not move on from sample " .. from .. " to " .. to)
 	local level = track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak)
 	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-	ARDOUR.LuaAPI.usleep (300000)
+	check (wait_for (function () return Session:transport_stopped () end), "the transport did not stop")
 	check (level == level, "the track's output level is not a number")
 	check (level > -60 and level < 20, "no sound through the track (peak " .. level .. " dB)")
 	return level

@@ -1,16 +1,12 @@
 // Normalised values no host should send (not numbers, infinities, far outside 0..1), sent the way a VST3 wrapper
 // passes them on: through setValueNotifyingHost of the parameter.
 #include "engine/OrvelProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -34,14 +30,6 @@ bool processesToFiniteOutput (OrvelProcessor& processor)
                     return false;
     }
     return true;
-}
-
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 } // namespace
 
@@ -98,8 +86,9 @@ TEST (HostileValues, EditorDrawsAfterHostileValues)
         for (auto* parameter : processor.getParameters())
             parameter->setValueNotifyingHost (value);
         EXPECT_TRUE (processesToFiniteOutput (processor));
-        // Attachments update their widgets asynchronously.
-        pumpMessages (50);
+        // Attachments update their widgets in messages of their own; the display takes the values on a tick.
+        testloop::deliverPending();
+        dynamic_cast<juce::Timer&> (*editor).timerCallback();
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_TRUE (image.isValid());
     }

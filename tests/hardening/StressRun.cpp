@@ -1,5 +1,6 @@
 #include "hardening/StressRun.h"
 #include "support/FramedState.h"
+#include "support/MessageLoop.h"
 
 #include <atomic>
 #include <cmath>
@@ -7,11 +8,6 @@
 #include <limits>
 #include <mutex>
 #include <thread>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace stress
 {
@@ -28,6 +24,7 @@ int expectedLatency (double rate)
     return (int)std::lround (rate * 0.001);
 }
 
+// Runs the message loop for a while: the message thread's share of the run's random timing.
 void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
@@ -413,10 +410,8 @@ Report StressRun::run()
         if (shared.channels != set.size())
             shared.fail ("channels after prepare: " + juce::String (shared.channels));
         // Through VST3 the new latency reaches the host in a restart request that the wrapper sends from the
-        // message thread after activation, so give the messages a moment.
-        for (int wait = 0; wait < 100 && processor.getLatencySamples() != expectedLatency (rate); ++wait)
-            pumpMessages (5);
-        if (processor.getLatencySamples() != expectedLatency (rate))
+        // message thread after activation.
+        if (!testloop::pumpUntil ([&] { return processor.getLatencySamples() == expectedLatency (rate); }))
             shared.fail ("latency " + juce::String (processor.getLatencySamples()) + " at " + juce::String (rate) +
                          " Hz");
     };
@@ -607,14 +602,46 @@ Report StressRun::run()
         }
     }
 
+    auto readBack = [&] { return readStateContent (codec.pluginBytes (save())); };
+    auto blocksDone = [&]
+    {
+        const std::lock_guard<std::mutex> lock (shared.reportLock);
+        return shared.report.blocks;
+    };
+
+    // Waits until nothing is on its way to the plug-in any more. Changes travel in rounds: a block hands the host's
+    // pending changes to the plug-in and brings back those the plug-in made on its side, and a save hands the host's
+    // share to the edit controller, where a program change is applied. So rounds of two blocks (the second starts
+    // within the round), the messages posted meanwhile and a save, until a round leaves the state as it was.
+    auto settle = [&]
+    {
+        constexpr int roundsBound = 20; // a program change settles in two or three
+        auto before = readBack();
+        for (int round = 0; round < roundsBound; ++round)
+        {
+            const auto from = blocksDone();
+            if (!testloop::pumpUntil ([&] { return blocksDone() >= from + 2; }))
+            {
+                shared.fail ("the audio thread processes no more blocks");
+                return;
+            }
+            testloop::deliverPending();
+            auto after = readBack();
+            if (differencesBetween (before, after).isEmpty())
+                return;
+            before = std::move (after);
+        }
+        shared.fail ("the state still changes after " + juce::String (roundsBound) + " rounds of blocks and saves");
+    };
+
     // The state calls of a VST3 host wait for the message thread, so it keeps pumping until they have stopped.
     shared.stopOthers = true;
-    while (shared.othersRunning > 0)
-        pumpMessages (5);
+    if (!testloop::pumpUntil ([&] { return shared.othersRunning == 0; }))
+        shared.fail ("the automation, program and state threads do not stop");
     automation.join();
     programs.join();
     states.join();
-    pumpMessages (100);
+    settle();
 
     // With the audio still running: a valid restore, then blocks that must be refused, each checked to carry its
     // damage; the valid one is what reads back after each of them.
@@ -627,7 +654,6 @@ Report StressRun::run()
     const auto& last = pool[(size_t)random.nextInt ((int)pool.size())];
     const auto& other = pool[(size_t)random.nextInt ((int)pool.size())];
     const auto expected = readStateContent (codec.pluginBytes (last));
-    auto readBack = [&] { return readStateContent (codec.pluginBytes (save())); };
 
     restore (last);
     for (const auto& difference : differencesBetween (expected, readBack()))
@@ -648,7 +674,7 @@ Report StressRun::run()
         if (const auto differences = differencesBetween (expected, readBack()); !differences.isEmpty())
             shared.fail ("a block with damage " + name + " was taken (" + differences[0] + "): " + textOf (bytes));
     }
-    pumpMessages (150);
+    settle();
 
     for (const auto& difference : differencesBetween (expected, readBack()))
         shared.fail (difference);
@@ -656,7 +682,7 @@ Report StressRun::run()
     shared.stopAudio = true;
     audio.join();
     editor.reset();
-    pumpMessages (50);
+    testloop::deliverPending();
     processor.releaseResources();
 
     const std::lock_guard<std::mutex> lock (shared.reportLock);

@@ -78,7 +78,7 @@ TEST_F (HostFixture, AudioIsDelayedByTheReportedLatency)
     {
         plugin->releaseResources();
         prepare (juce::AudioChannelSet::stereo(), c.rate, blockSize);
-        EXPECT_EQ (plugin->getLatencySamples(), c.latency) << c.rate;
+        EXPECT_TRUE (latencyReaches (c.latency)) << c.rate;
 
         // With nothing to reduce the output is the input, exactly one latency later.
         range->setValueNotifyingHost (0.0f);

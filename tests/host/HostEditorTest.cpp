@@ -22,6 +22,16 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstanc
     }
     return editor;
 }
+
+// Runs the message loop until the host's window has the size: the view's size reaches it through the framework's
+// VST3 calls, and on Linux the view sits in X windows of its own.
+testing::AssertionResult reachesSize (juce::Component& window, int width, int height)
+{
+    if (testloop::pumpUntil ([&] { return window.getWidth() == width && window.getHeight() == height; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window is " << window.getWidth() << " x " << window.getHeight()
+                                       << ", not " << width << " x " << height;
+}
 } // namespace
 
 TEST_F (HostFixture, EditorOpensResizesClosesAndReopensAtTheRememberedWidth)
@@ -29,36 +39,43 @@ TEST_F (HostFixture, EditorOpensResizesClosesAndReopensAtTheRememberedWidth)
     windowSizeFile().deleteFile();
     ASSERT_TRUE (plugin->hasEditor());
 
+    // Opened and closed at the default width: nothing written, neither on opening nor on closing (which writes a
+    // width save still pending).
     auto editor = openEditor (*plugin);
     ASSERT_NE (editor, nullptr);
-    pumpMessages (500);
-    EXPECT_EQ (editor->getWidth(), 1100);
-    EXPECT_EQ (editor->getHeight(), 700);
+    EXPECT_TRUE (reachesSize (*editor, 1100, 700));
+    testloop::deliverPending();
+    editor.reset();
+    testloop::deliverPending();
     EXPECT_FALSE (windowSizeFile().exists()) << "opening writes nothing";
 
+    editor = openEditor (*plugin);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (reachesSize (*editor, 1100, 700));
     editor->setSize (1320, 840);
-    pumpMessages (300);
-    EXPECT_EQ (editor->getWidth(), 1320);
-    EXPECT_EQ (editor->getHeight(), 840);
+    EXPECT_TRUE (reachesSize (*editor, 1320, 840));
 
     // Closed well before the delayed save: the width is written on closing.
     editor.reset();
-    pumpMessages (200);
+    EXPECT_TRUE (testloop::pumpUntil ([] { return windowSizeFile().existsAsFile(); })) << "nothing written";
     EXPECT_EQ (windowSizeFile().loadFileAsString(), "1320");
 
     auto reopened = openEditor (*plugin);
     ASSERT_NE (reopened, nullptr);
-    pumpMessages (500);
-    EXPECT_EQ (reopened->getWidth(), 1320);
-    EXPECT_EQ (reopened->getHeight(), 840);
+    EXPECT_TRUE (reachesSize (*reopened, 1320, 840));
 
     // A size beyond the limits is brought back within them, at the design's aspect ratio.
     reopened->setSize (2400, 900);
-    pumpMessages (300);
+    const auto withinLimits = [&]
+    {
+        const auto width = reopened->getWidth();
+        return width >= 660 && width <= 1760 && std::abs (reopened->getHeight() - width * 700.0 / 1100.0) <= 1.0;
+    };
+    EXPECT_TRUE (testloop::pumpUntil (withinLimits));
     EXPECT_LE (reopened->getWidth(), 1760);
     EXPECT_GE (reopened->getWidth(), 660);
     EXPECT_NEAR (reopened->getHeight(), reopened->getWidth() * 700.0 / 1100.0, 1.0);
 
     reopened.reset();
-    pumpMessages (200);
+    testloop::deliverPending();
 }

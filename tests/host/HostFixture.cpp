@@ -30,12 +30,15 @@ void HostFixture::TearDown()
     if (plugin != nullptr)
         plugin->releaseResources();
     plugin.reset();
-    pumpMessages (50);
+    testloop::deliverPending();
 }
 
-void HostFixture::pumpMessages (int milliseconds)
+testing::AssertionResult HostFixture::latencyReaches (int samples)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    if (testloop::pumpUntil ([&] { return plugin->getLatencySamples() == samples; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the host sees a latency of " << plugin->getLatencySamples()
+                                       << " samples, not " << samples;
 }
 
 void HostFixture::prepare (const juce::AudioChannelSet& set, double sampleRate, int blockSize)
@@ -46,7 +49,6 @@ void HostFixture::prepare (const juce::AudioChannelSet& set, double sampleRate, 
     ASSERT_TRUE (plugin->setBusesLayout (layout));
     plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
     plugin->prepareToPlay (sampleRate, blockSize);
-    pumpMessages();
 }
 
 namespace

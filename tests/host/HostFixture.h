@@ -1,6 +1,8 @@
 // Loads the built plug-in bundle once per test through JUCE's VST3 hosting, as a DAW would.
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,8 +12,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Lets the message loop run so that asynchronous notifications from the plug-in arrive.
-    static void pumpMessages (int milliseconds = 200);
+    // Runs the message loop until the host sees the plug-in's latency as `samples`: after a prepare the plug-in
+    // reports a new latency in a restart request, which reaches the host through the message loop.
+    testing::AssertionResult latencyReaches (int samples);
 
     // Another instance of the built bundle, as a host opens one for another track or a reopened project; null (with
     // the failure reported) when it cannot be loaded.

@@ -25,10 +25,9 @@ TEST_F (HostFixture, TenParametersInOrderWithTexts)
     };
     const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
     const Expected expected[] = {
-        { "Frequency", "7.10 kHz" }, { "Width", "0.90 oct" },   { "Smooth", "58 %" },
-        { "Range", nullptr },        { "Speed", "MEDIUM" },     { "Mix", "100 %" },
-        { "Mode", "SPLIT" },         { "Listen S", nullptr },   { "Auto Threshold", nullptr },
-        { "Stereo Link", nullptr },
+        {"Frequency", "7.10 kHz"},   {"Width", "0.90 oct"},    {"Smooth", "58 %"}, {"Range", nullptr},
+        {"Speed", "MEDIUM"},         {"Mix", "100 %"},         {"Mode", "SPLIT"},  {"Listen S", nullptr},
+        {"Auto Threshold", nullptr}, {"Stereo Link", nullptr},
     };
 
     // The VST3 shell adds its own bypass parameter after ours.
@@ -55,9 +54,12 @@ TEST_F (HostFixture, LayoutsAcceptedAndRefused)
         layout.outputBuses.add (out);
         return layout;
     };
-    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
-    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
-    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    EXPECT_TRUE (
+        plugin->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (
+        layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (
+        plugin->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
     EXPECT_FALSE (plugin->setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
 }
 
@@ -68,18 +70,18 @@ TEST_F (HostFixture, LatencyFollowsTheSampleRate)
         double rate;
         int latency;
     };
-    for (const auto& c : { Case { 48000.0, 48 }, Case { 44100.0, 44 } })
+    for (const auto& c : {Case{48000.0, 48}, Case{44100.0, 44}})
     {
         plugin->releaseResources();
         prepare (juce::AudioChannelSet::stereo(), c.rate, 512);
-        EXPECT_EQ (plugin->getLatencySamples(), c.latency) << c.rate;
+        EXPECT_TRUE (latencyReaches (c.latency)) << c.rate;
     }
 }
 
 TEST_F (HostFixture, NineProgramsWithTheirNames)
 {
-    const char* names[] = { "Default",     "Gentle Female",  "Male Rap",   "Harsh Mic",        "Podcast Voice",
-                            "Bright Pop",  "Whisper / ASMR", "Hard Esses", "Classic Broadband" };
+    const char* names[] = {"Default",    "Gentle Female",  "Male Rap",   "Harsh Mic",        "Podcast Voice",
+                           "Bright Pop", "Whisper / ASMR", "Hard Esses", "Classic Broadband"};
     ASSERT_EQ (plugin->getNumPrograms(), 9);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ (plugin->getProgramName (i), names[i]) << i;
@@ -87,14 +89,14 @@ TEST_F (HostFixture, NineProgramsWithTheirNames)
 
 TEST_F (HostFixture, ProcessesMonoAndStereoBlocks)
 {
-    for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
+    for (const auto& set : {juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono()})
     {
         plugin->releaseResources();
         prepare (set, 48000.0, 256);
         juce::AudioBuffer<float> buffer (set.size(), 256);
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, 0.25f * std::sin (0.05f * (float) i));
+                buffer.setSample (ch, i, 0.25f * std::sin (0.05f * (float)i));
         juce::MidiBuffer midi;
         for (int block = 0; block < 8; ++block)
             plugin->processBlock (buffer, midi);

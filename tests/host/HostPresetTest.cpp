@@ -15,7 +15,7 @@ void runHost (juce::AudioPluginInstance& plugin)
     {
         buffer.clear();
         plugin.processBlock (buffer, midi);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        testloop::deliverPending();
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F (HostFixture, ProjectSaveAndReopenRoundTripsEveryParameter)
 
     reopened->releaseResources();
     reopened.reset();
-    pumpMessages (50);
+    testloop::deliverPending();
 }
 
 // Whatever preset name the plug-in holds (a preset file's name may hold any character, or read as a number), the
@@ -188,5 +188,5 @@ TEST_F (HostFixture, ProjectWithAnyPresetNameReopens)
     }
 
     reopened.reset();
-    pumpMessages (50);
+    testloop::deliverPending();
 }
