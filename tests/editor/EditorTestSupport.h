@@ -6,6 +6,7 @@
 #include "editor/OrvelEditor.h"
 #include "engine/OrvelProcessor.h"
 #include "kit/Theme.h"
+#include "support/MenuWindows.h"
 #include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -144,18 +145,8 @@ inline void click (juce::Component& target)
 
 using testloop::deliverPending;
 using testloop::pumpUntil;
-
-// The popup menu windows on the desktop, shown or hidden; the framework deletes a closed one after it has
-// delivered its result.
-inline int menuWindowsOnDesktop()
-{
-    int count = 0;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu")
-            ++count;
-    return count;
-}
+using testmenus::deletedByTheFramework;
+using testmenus::menuWindows;
 
 inline float plainValue (OrvelProcessor& processor, const char* id)
 {
@@ -190,7 +181,7 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (pumpUntil ([] { return menuWindowsOnDesktop() == 0; })) << "a closed menu was never deleted";
+        EXPECT_TRUE (pumpUntil ([] { return menuWindows().onDesktop == 0; })) << "a closed menu was never deleted";
         reset();
     }
 

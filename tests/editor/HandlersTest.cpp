@@ -24,16 +24,6 @@ juce::String expectedMakerHost()
         .upToFirstOccurrenceOf ("/", false, false);
 }
 
-// The top-level popup menu window on the desktop, if one is shown.
-juce::Component* openMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && c->getName() == "menu")
-            return c;
-    return nullptr;
-}
-
 // Shows the content in a window of its own, as menus anchor to components on screen.
 struct OnScreen
 {
@@ -88,13 +78,6 @@ bool clickOnScreen (juce::Point<int> position)
                                 juce::MouseInputSource::defaultOrientation, time);
     }
     return true;
-}
-
-// Runs the loop until the framework has finished with a closed menu: its window is deleted once its result has
-// been delivered.
-bool menuFinished (const juce::Component::SafePointer<juce::Component>& menu)
-{
-    return pumpUntil ([&] { return menu == nullptr; });
 }
 } // namespace
 
@@ -184,7 +167,7 @@ TEST_F (HandlersTest, OtherResultsAndADismissedEditorMenuChangeNothing)
     // The real menu, opened by the gear and dismissed.
     OnScreen shown (content);
     click (content.header.menuButton);
-    auto* window = openMenuWindow();
+    auto* window = menuWindows().first;
     ASSERT_NE (window, nullptr);
     const auto gear = content.header.menuButton.getScreenBounds();
     EXPECT_TRUE (window->getScreenBounds().getHorizontalRange().intersects (gear.getHorizontalRange()))
@@ -192,7 +175,7 @@ TEST_F (HandlersTest, OtherResultsAndADismissedEditorMenuChangeNothing)
 
     const juce::Component::SafePointer<juce::Component> menu (window);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    ASSERT_TRUE (menuFinished (menu));
+    ASSERT_TRUE (deletedByTheFramework (menu));
     EXPECT_EQ (host.valueChanges, 0);
     EXPECT_FLOAT_EQ (plainValue (processor, "freq"), 12000.0f);
 }
@@ -203,7 +186,7 @@ TEST_F (HandlersTest, PresetBoxOpensThePresetMenuThereAndADismissedMenuLeavesThe
     OnScreen shown (content);
 
     click (content.header.presetBox);
-    auto* window = openMenuWindow();
+    auto* window = menuWindows().first;
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->getScreenBounds().getHorizontalRange().intersects (
         content.header.presetBox.getScreenBounds().getHorizontalRange()));
@@ -212,7 +195,7 @@ TEST_F (HandlersTest, PresetBoxOpensThePresetMenuThereAndADismissedMenuLeavesThe
     processor.presets.currentName = "Harsh Mic";
     const juce::Component::SafePointer<juce::Component> menu (window);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    ASSERT_TRUE (menuFinished (menu));
+    ASSERT_TRUE (deletedByTheFramework (menu));
     EXPECT_TRUE (presetBoxShows (content.header.presetBox, "Default"));
 
     content.refreshPresetBox();
@@ -266,7 +249,7 @@ TEST_F (HandlersTest, ClosingTheEditorTakesItsOpenMenuOffTheDisplayAtOnce)
         ASSERT_NE (orvel, nullptr);
         OnScreen shown (*editor);
         click (c.opener (orvel->getContent()));
-        auto* window = openMenuWindow();
+        auto* window = menuWindows().first;
         ASSERT_NE (window, nullptr);
         const juce::Component::SafePointer<juce::Component> menu (window);
         // A quarter of the way down: "Reset S-zone (7.1 kHz)", or a factory preset other than the current one.
@@ -277,8 +260,8 @@ TEST_F (HandlersTest, ClosingTheEditorTakesItsOpenMenuOffTheDisplayAtOnce)
         HostRecorder host (processor);
         editor.reset();
 
-        EXPECT_EQ (openMenuWindow(), nullptr);
-        EXPECT_EQ (menuWindowsOnDesktop(), 0);
+        EXPECT_EQ (menuWindows().first, nullptr);
+        EXPECT_EQ (menuWindows().onDesktop, 0);
         EXPECT_EQ (juce::Desktop::getInstance().findComponentAt (spot), &below);
         for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
             EXPECT_EQ (&juce::ComponentPeer::getPeer (i)->getComponent(), &below) << "a window is left on the display";
@@ -286,7 +269,7 @@ TEST_F (HandlersTest, ClosingTheEditorTakesItsOpenMenuOffTheDisplayAtOnce)
         const auto clicksBefore = below.clicks;
         ASSERT_TRUE (clickOnScreen (spot));
         EXPECT_EQ (below.clicks, clicksBefore + 1);
-        ASSERT_TRUE (menuFinished (menu));
+        ASSERT_TRUE (deletedByTheFramework (menu));
         EXPECT_EQ (host.valueChanges, 0);
         EXPECT_FLOAT_EQ (plainValue (processor, "freq"), 12000.0f);
         EXPECT_EQ (processor.presets.currentName.get(), presetName);
@@ -322,7 +305,7 @@ TEST_F (HandlersTest, ClosingOneEditorLeavesAnotherEditorsMenuOpen)
     setPlainValue (other, "freq", 12000.0f);
     stayingMenu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     stayingMenu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (menuFinished (stayingMenu));
+    ASSERT_TRUE (deletedByTheFramework (stayingMenu));
     EXPECT_FLOAT_EQ (plainValue (other, "freq"), 7100.0f);
 }
 

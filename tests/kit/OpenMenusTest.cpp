@@ -1,7 +1,7 @@
 // The menus an owner has open: closed with their submenus and off the display at once, their results arriving
 // later as no choice, and nothing left to close of a menu its user already closed.
 #include "kit/OpenMenus.h"
-#include "support/MessageLoop.h"
+#include "support/MenuWindows.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,26 +11,8 @@
 namespace
 {
 using testloop::pumpUntil;
-
-// The popup menu windows on the desktop, and how many of them are shown.
-struct MenuWindows
-{
-    int onDesktop = 0;
-    int shown = 0;
-};
-
-MenuWindows menuWindows()
-{
-    MenuWindows found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu")
-        {
-            ++found.onDesktop;
-            found.shown += c->isVisible() ? 1 : 0;
-        }
-    return found;
-}
+using testmenus::deletedByTheFramework;
+using testmenus::menuWindows;
 
 // The component a menu is shown at, in a window of its own, with a look-and-feel that a menu may be given.
 struct Owner : juce::Component
@@ -107,7 +89,7 @@ TEST_F (OpenMenusTest, ClosingTakesAMenuAndItsOpenSubmenuOffTheDisplayAtOnce)
         EXPECT_NE (&menu->getLookAndFeel(), &owner->lookAndFeel);
     owner.reset();
 
-    ASSERT_TRUE (pumpUntil ([&] { return menu == nullptr; }));
+    ASSERT_TRUE (deletedByTheFramework (menu));
     EXPECT_EQ (results, std::vector<int> ({0}));
 }
 
@@ -122,7 +104,7 @@ TEST_F (OpenMenusTest, AMenuClosedByItsUserIsLeftAloneAndTheOwnerGoingClosesTheR
         ASSERT_NE (chosen, nullptr);
         chosen->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         chosen->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (pumpUntil ([&] { return chosen == nullptr; }));
+        ASSERT_TRUE (deletedByTheFramework (chosen));
         EXPECT_EQ (results, std::vector<int> ({1}));
 
         open (menus, owner);
@@ -132,6 +114,6 @@ TEST_F (OpenMenusTest, AMenuClosedByItsUserIsLeftAloneAndTheOwnerGoingClosesTheR
     }
 
     EXPECT_EQ (menuWindows().onDesktop, 0);
-    ASSERT_TRUE (pumpUntil ([&] { return stillOpen == nullptr; }));
+    ASSERT_TRUE (deletedByTheFramework (stillOpen));
     EXPECT_EQ (results, std::vector<int> ({1, 0}));
 }

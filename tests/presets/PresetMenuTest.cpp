@@ -1,11 +1,11 @@
 // The preset menu and the save dialog: the menu model read back from the built menu, what each choice does, the
 // real dialog driven under a display, and completions that arrive after their owner has gone.
 #include "PresetTestSupport.h"
-#include "support/MessageLoop.h"
+#include "support/MenuWindows.h"
 
 using namespace presettest;
 using testloop::deliverPending;
-using testloop::pumpUntil;
+using testmenus::deletedByTheFramework;
 
 namespace
 {
@@ -92,13 +92,6 @@ juce::AlertWindow* openDialog()
 }
 
 using Window = juce::Component::SafePointer<juce::Component>;
-
-// Runs the loop until the framework has finished with a closed menu or dialog: it deletes the window once the
-// window's result has been delivered.
-template <typename WindowType> bool finished (const juce::Component::SafePointer<WindowType>& window)
-{
-    return pumpUntil ([&] { return window == nullptr; });
-}
 
 void pressKey (juce::Component& component, int keyCode)
 {
@@ -250,7 +243,7 @@ TEST_F (PresetMenu, RealMenuChosenByKeyboardAppliesThePreset)
     for (int i = 0; i < 9; ++i) // down to the ninth factory preset; the header is skipped
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (finished (menu));
+    ASSERT_TRUE (deletedByTheFramework (menu));
 
     EXPECT_EQ (presets().currentName.get(), "Classic Broadband");
     EXPECT_EQ (*calls, 1);
@@ -264,13 +257,13 @@ TEST_F (PresetMenu, DismissedRealMenuChangesNothing)
     const Window dismissed (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (dismissed, nullptr);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    ASSERT_TRUE (finished (dismissed));
+    ASSERT_TRUE (deletedByTheFramework (dismissed));
 
     presets().showPresetMenu (nullptr, [calls = calls] { ++*calls; }); // at the mouse position
     const Window menu (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (menu, nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (finished (menu));
+    ASSERT_TRUE (deletedByTheFramework (menu));
 
     EXPECT_EQ (*calls, 0);
     EXPECT_EQ (snapshot (*processor), before);
@@ -308,7 +301,7 @@ TEST_F (PresetMenu, DialogOffersTheCurrentNameAndReturnSavesIt)
     EXPECT_EQ (dialog->getTextEditorContents ("name"), "Bright Pop");
 
     pressKey (*dialog, juce::KeyPress::returnKey);
-    ASSERT_TRUE (finished (dialog));
+    ASSERT_TRUE (deletedByTheFramework (dialog));
 
     EXPECT_EQ (openDialog(), nullptr);
     EXPECT_TRUE (presetsFolder().getChildFile ("Bright Pop.zunap").existsAsFile());
@@ -324,7 +317,7 @@ TEST_F (PresetMenu, DialogSavesTheTypedNameMadeLegal)
     ASSERT_NE (dialog, nullptr);
     dialog->getTextEditor ("name")->setText ("  Vox: Lead/2  ");
     dialog->triggerButtonClick ("SAVE");
-    ASSERT_TRUE (finished (dialog));
+    ASSERT_TRUE (deletedByTheFramework (dialog));
 
     EXPECT_EQ (fileNames (PresetManager::getUserPresetFiles()), juce::StringArray ("Vox Lead2.zunap"));
     EXPECT_EQ (presets().currentName.get(), "Vox Lead2");
@@ -340,7 +333,7 @@ TEST_F (PresetMenu, SavingAUserPresetAgainOverwritesIt)
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getTextEditorContents ("name"), "Mine");
     dialog->triggerButtonClick ("SAVE");
-    ASSERT_TRUE (finished (dialog));
+    ASSERT_TRUE (deletedByTheFramework (dialog));
 
     const auto files = PresetManager::getUserPresetFiles();
     ASSERT_EQ (files.size(), 1);
@@ -370,7 +363,7 @@ TEST_F (PresetMenu, CancelledOrEmptyDialogWritesNothing)
         auto dialog = openSaveDialog();
         ASSERT_NE (dialog, nullptr);
         dismiss (*dialog);
-        ASSERT_TRUE (finished (dialog));
+        ASSERT_TRUE (deletedByTheFramework (dialog));
         EXPECT_EQ (openDialog(), nullptr);
     }
 
@@ -390,7 +383,7 @@ TEST_F (PresetMenu, EditorDeletedWhileTheDialogIsOpen)
 
     dialog->getTextEditor ("name")->setText ("After close");
     dialog->triggerButtonClick ("SAVE");
-    ASSERT_TRUE (finished (dialog));
+    ASSERT_TRUE (deletedByTheFramework (dialog));
 
     EXPECT_TRUE (presetsFolder().getChildFile ("After close.zunap").existsAsFile());
     EXPECT_EQ (presets().currentName.get(), "After close");
@@ -426,7 +419,7 @@ TEST_F (PresetMenu, MenuCompletionsAfterTheirOwnersHaveGone)
     for (int i = 0; i < 9; ++i)
         orphan->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     orphan->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (finished (orphan));
+    ASSERT_TRUE (deletedByTheFramework (orphan));
     EXPECT_EQ (presets().currentName.get(), "Default");
     EXPECT_EQ (*calls, 0);
 
@@ -446,7 +439,7 @@ TEST_F (PresetMenu, MenuCompletionsAfterTheirOwnersHaveGone)
     processor.reset();
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (finished (menu));
+    ASSERT_TRUE (deletedByTheFramework (menu));
 
     EXPECT_EQ (*calls, 0);
 }
