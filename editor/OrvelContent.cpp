@@ -7,6 +7,7 @@
 #include "engine/ParamIds.h"
 #include "engine/ValueTexts.h"
 #include "kit/Drawing.h"
+#include "kit/LookAndFeel.h"
 #include "kit/ScaledEditor.h"
 #include "kit/SharedGfx.h"
 #include "kit/Theme.h"
@@ -236,7 +237,11 @@ std::function<void()> OrvelContent::makePresetChangedCompletion()
 
 void OrvelContent::openPresetMenu()
 {
-    menus.open ([this] { processor.presets.showPresetMenu (&header.presetBox, makePresetChangedCompletion()); });
+    // The save dialog may outlive this editor, so it gets a look-and-feel of its own.
+    menus.open (
+        [this] {
+            processor.presets.showPresetMenu (&header.presetBox, makePresetChangedCompletion(), &zuna::makeLookAndFeel);
+        });
 }
 
 void OrvelContent::refreshPresetBox()
@@ -270,8 +275,11 @@ void OrvelContent::showEditorMenu()
     menus.open (
         [this]
         {
-            buildEditorMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header.menuButton),
-                                             juce::ModalCallbackFunction::create (makeEditorMenuCompletion()));
+            // Drawn by this editor's look-and-feel, which outlives the menu: the menus close with the content.
+            auto menu = buildEditorMenu();
+            menu.setLookAndFeel (&header.menuButton.getLookAndFeel());
+            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header.menuButton),
+                                juce::ModalCallbackFunction::create (makeEditorMenuCompletion()));
         });
 }
 

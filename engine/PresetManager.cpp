@@ -1,4 +1,5 @@
 #include "engine/PresetManager.h"
+#include "engine/PresetSaveDialog.h"
 #include "engine/UserPresetFile.h"
 
 #include <algorithm>
@@ -168,8 +169,8 @@ bool PresetManager::saveUserPreset (const juce::String& typedName)
 }
 
 //==============================================================================
-PresetManager::MenuCaller::MenuCaller (juce::Component* t, std::function<void()> callback)
-    : target (t), hadTarget (t != nullptr), onChanged (std::move (callback))
+PresetManager::MenuCaller::MenuCaller (juce::Component* t, std::function<void()> callback, LookAndFeelFactory makeLook)
+    : target (t), hadTarget (t != nullptr), onChanged (std::move (callback)), makeDialogLook (std::move (makeLook))
 {
 }
 
@@ -187,6 +188,11 @@ void PresetManager::MenuCaller::notifyChanged() const
 {
     if (!isGone() && onChanged)
         onChanged();
+}
+
+std::unique_ptr<juce::LookAndFeel> PresetManager::MenuCaller::makeDialogLookAndFeel() const
+{
+    return makeDialogLook ? makeDialogLook() : nullptr;
 }
 
 juce::PopupMenu PresetManager::createPresetMenu (const juce::Array<juce::File>& userFiles) const
@@ -214,17 +220,23 @@ juce::PopupMenu PresetManager::createPresetMenu (const juce::Array<juce::File>& 
     return menu;
 }
 
-void PresetManager::showPresetMenu (juce::Component* target, std::function<void()> onChanged)
+void PresetManager::showPresetMenu (juce::Component* target, std::function<void()> onChanged,
+                                    LookAndFeelFactory makeDialogLook)
 {
     const auto files = getUserPresetFiles();
-    const MenuCaller caller (target, std::move (onChanged));
+    const MenuCaller caller (target, std::move (onChanged), std::move (makeDialogLook));
 
-    createPresetMenu (files).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target),
-                                            [self = juce::WeakReference<PresetManager> (this), files, caller] (int id)
-                                            {
-                                                if (auto* manager = self.get())
-                                                    manager->handlePresetMenuResult (id, files, caller);
-                                            });
+    auto menu = createPresetMenu (files);
+    // A menu on the desktop takes only its own look-and-feel, never its target's.
+    if (target != nullptr)
+        menu.setLookAndFeel (&target->getLookAndFeel());
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target),
+                        [self = juce::WeakReference<PresetManager> (this), files, caller] (int id)
+                        {
+                            if (auto* manager = self.get())
+                                manager->handlePresetMenuResult (id, files, caller);
+                        });
 }
 
 void PresetManager::handlePresetMenuResult (int itemId, const juce::Array<juce::File>& userFiles,
@@ -259,11 +271,8 @@ void PresetManager::openSaveDialog (const MenuCaller& caller)
 {
     const auto name = currentName.get();
 
-    auto* dialog = new juce::AlertWindow ("Save preset", "Name for your preset:", juce::MessageBoxIconType::NoIcon,
-                                          caller.getTarget());
-    dialog->addTextEditor ("name", name == defaultPresetName ? juce::String (newPresetName) : name, {}, false);
-    dialog->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    auto* dialog = new PresetSaveDialog (name == defaultPresetName ? juce::String (newPresetName) : name,
+                                         caller.getTarget(), caller.makeDialogLookAndFeel());
 
     openDialogs.erase (std::remove_if (openDialogs.begin(), openDialogs.end(),
                                        [] (const auto& open) { return open.getComponent() == nullptr; }),
@@ -284,9 +293,9 @@ void PresetManager::openSaveDialog (const MenuCaller& caller)
 
 void PresetManager::handleSaveDialogResult (int result, juce::AlertWindow* dialog, const MenuCaller& caller)
 {
-    if (result != 1 || dialog == nullptr)
+    if (result != PresetSaveDialog::saveResult || dialog == nullptr)
         return;
 
-    if (saveUserPreset (dialog->getTextEditorContents ("name")))
+    if (saveUserPreset (dialog->getTextEditorContents (PresetSaveDialog::nameField)))
         caller.notifyChanged();
 }

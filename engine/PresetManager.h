@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class PresetManager
@@ -28,26 +29,35 @@ public:
     bool loadUserPreset (const juce::File& file);
     bool saveUserPreset (const juce::String& typedName);
 
-    // Who opened the menu: the component it is shown at (may be null) and the callback run after a preset change.
-    // When a target was given and has been deleted since, its owner is gone: the callback is never run and the
-    // menu's result is dropped.
+    // Makes the look-and-feel that a save dialog is drawn with; the dialog keeps it while it is open.
+    using LookAndFeelFactory = std::function<std::unique_ptr<juce::LookAndFeel>()>;
+
+    // Who opened the menu: the component it is shown at (may be null), the callback run after a preset change, and
+    // how to make the save dialog's look (none: the framework's default). When a target was given and has been
+    // deleted since, its owner is gone: the callback is never run and the menu's result is dropped.
     class MenuCaller
     {
     public:
-        MenuCaller (juce::Component* target, std::function<void()> onChanged);
+        MenuCaller (juce::Component* target, std::function<void()> onChanged, LookAndFeelFactory makeDialogLook = {});
 
         juce::Component* getTarget() const;
         bool isGone() const;
         void notifyChanged() const;
+        std::unique_ptr<juce::LookAndFeel> makeDialogLookAndFeel() const;
 
     private:
         juce::Component::SafePointer<juce::Component> target;
         bool hadTarget;
         std::function<void()> onChanged;
+        LookAndFeelFactory makeDialogLook;
     };
 
     juce::PopupMenu createPresetMenu (const juce::Array<juce::File>& userFiles) const;
-    void showPresetMenu (juce::Component* target, std::function<void()> onChanged);
+    // The menu is drawn with the target's look-and-feel (the framework's default without a target); its owner
+    // closes it before that look-and-feel goes. The save dialog opened from it is drawn with one from
+    // `makeDialogLook`.
+    void showPresetMenu (juce::Component* target, std::function<void()> onChanged,
+                         LookAndFeelFactory makeDialogLook = {});
     void handlePresetMenuResult (int itemId, const juce::Array<juce::File>& userFiles, const MenuCaller& caller);
     void handleSaveDialogResult (int result, juce::AlertWindow* dialog, const MenuCaller& caller);
 

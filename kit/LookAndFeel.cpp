@@ -133,4 +133,11 @@ void applyPalette (juce::LookAndFeel_V4& lf)
     lf.setColour (juce::AlertWindow::outlineColourId, main);
 }
 
+std::unique_ptr<juce::LookAndFeel> makeLookAndFeel()
+{
+    auto lookAndFeel = std::make_unique<LookAndFeel>();
+    applyPalette (*lookAndFeel);
+    return lookAndFeel;
+}
+
 } // namespace zuna

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace zuna
 {
 
@@ -30,5 +32,9 @@ public:
 
 // Writes the current theme's colours and the current main accent into the look-and-feel's colour table.
 void applyPalette (juce::LookAndFeel_V4& lookAndFeel);
+
+// A new look-and-feel with the current theme's colour table, for a window that lives apart from any editor; whoever
+// shows the window keeps it for as long as the window uses it.
+std::unique_ptr<juce::LookAndFeel> makeLookAndFeel();
 
 } // namespace zuna

@@ -73,17 +73,64 @@ std::vector<Entry> expectedMenu (const juce::String& current, const juce::String
 
 const char* const onlyFreq = "<ZUNAPRESET><P id=\"freq\" v=\"3000\"/></ZUNAPRESET>";
 
-// Stands in for the editor: the preset box the menu is shown at, and what the change callback touches.
+// Stands in for the editor: the preset box the menu is shown at, with the look-and-feel the editor draws with, and
+// what the change callback touches.
 struct FakeEditor : juce::Component
 {
     FakeEditor()
     {
+        setLookAndFeel (&look);
         setBounds (300, 200, 400, 120);
         addToDesktop (0);
         setVisible (true);
     }
+    ~FakeEditor() override
+    {
+        setLookAndFeel (nullptr);
+    }
 
+    juce::LookAndFeel_V4 look;
     int refreshes = 0;
+};
+
+bool usesLookAndFeel (juce::Component& component, const juce::LookAndFeel& look)
+{
+    if (&component.getLookAndFeel() == &look)
+        return true;
+    for (auto* child : component.getChildren())
+        if (usesLookAndFeel (*child, look))
+            return true;
+    return false;
+}
+
+// The save dialogs' looks as the caller makes them: how many are alive, and how many were deleted while a window
+// on the desktop still used them.
+struct DialogLooks
+{
+    int alive = 0;
+    int deletedInUse = 0;
+};
+
+const juce::Colour dialogBody{0xFF123456};
+const juce::Colour fieldOutline{0xFF00FF00};
+
+struct CountedLook : juce::LookAndFeel_V4
+{
+    explicit CountedLook (std::shared_ptr<DialogLooks> l) : looks (std::move (l))
+    {
+        ++looks->alive;
+        setColour (juce::AlertWindow::backgroundColourId, dialogBody);
+        setColour (juce::TextEditor::outlineColourId, fieldOutline);
+    }
+    ~CountedLook() override
+    {
+        --looks->alive;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (usesLookAndFeel (*desktop.getComponent (i), *this))
+                ++looks->deletedInUse;
+    }
+    std::shared_ptr<DialogLooks> looks;
 };
 
 juce::AlertWindow* openDialog()
@@ -119,12 +166,21 @@ protected:
         deliverPending();
         editor.reset();
         PresetTest::TearDown();
+        deliverPending();
+        EXPECT_EQ (looks->alive, 0) << "a dialog's look outlived it";
+        EXPECT_EQ (looks->deletedInUse, 0) << "a look was deleted while a window used it";
     }
 
-    // A caller whose callback counts its calls both in the fake editor and, safely, in a shared counter.
+    // A caller whose callback counts its calls both in the fake editor and, safely, in a shared counter, and whose
+    // dialogs are drawn with counted looks.
     PresetManager::MenuCaller caller()
     {
-        return {editor.get(), [e = editor.get(), calls = calls] { ++*calls, ++e->refreshes; }};
+        return {editor.get(), [e = editor.get(), calls = calls] { ++*calls, ++e->refreshes; }, makeLook()};
+    }
+
+    PresetManager::LookAndFeelFactory makeLook()
+    {
+        return [looks = looks] { return std::make_unique<CountedLook> (looks); };
     }
 
     void chooseInMenu (int itemId, const juce::Array<juce::File>& files = {})
@@ -143,6 +199,7 @@ protected:
 
     std::unique_ptr<FakeEditor> editor;
     std::shared_ptr<int> calls = std::make_shared<int> (0);
+    std::shared_ptr<DialogLooks> looks = std::make_shared<DialogLooks>();
     juce::Array<juce::File> openedFolders;
 };
 } // namespace
@@ -293,6 +350,49 @@ TEST_F (PresetMenu, DialogLooksAsSpecified)
     EXPECT_NEAR (dialog->getScreenBounds().getCentreX(), target.x, 2);
 }
 
+// A menu on the desktop is drawn with the look-and-feel of the component it is shown at (the framework's default
+// without one); the dialog with the look its caller makes, which it keeps until it is deleted.
+TEST_F (PresetMenu, MenuTakesItsTargetsLookAndTheDialogOwnsItsOwn)
+{
+    presets().showPresetMenu (editor.get(), {}, makeLook());
+    const Window atTarget (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (atTarget, nullptr);
+    EXPECT_EQ (&atTarget->getLookAndFeel(), &editor->look);
+    atTarget->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (deletedByTheFramework (atTarget));
+
+    presets().showPresetMenu (nullptr, {});
+    const Window atMouse (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (atMouse, nullptr);
+    EXPECT_EQ (&atMouse->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+    atMouse->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (deletedByTheFramework (atMouse));
+    EXPECT_EQ (looks->alive, 0); // made only for a dialog
+
+    auto dialog = openSaveDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (looks->alive, 1);
+    EXPECT_NE (dynamic_cast<CountedLook*> (&dialog->getLookAndFeel()), nullptr);
+    const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (6, image.getHeight() / 2), dialogBody);
+    // The field's outline is the look's, not the combo box outline the framework gives it.
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->findColour (juce::TextEditor::outlineColourId), fieldOutline);
+    EXPECT_EQ (image.getPixelAt (field->getRight() - 3, field->getBottom() - 1), fieldOutline);
+
+    dialog->exitModalState (0);
+    ASSERT_TRUE (deletedByTheFramework (dialog));
+    deliverPending();
+    EXPECT_EQ (looks->alive, 0);
+
+    // Without a way to make one, the dialog takes the framework's default look.
+    presets().handlePresetMenuResult (5000, {}, PresetManager::MenuCaller (editor.get(), {}));
+    dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (&dialog->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+}
+
 TEST_F (PresetMenu, DialogOffersTheCurrentNameAndReturnSavesIt)
 {
     presets().applyFactoryPreset (5);
@@ -380,6 +480,7 @@ TEST_F (PresetMenu, EditorDeletedWhileTheDialogIsOpen)
     ASSERT_NE (dialog, nullptr);
     editor.reset();
     deliverPending();
+    EXPECT_NE (dynamic_cast<CountedLook*> (&dialog->getLookAndFeel()), nullptr);
 
     dialog->getTextEditor ("name")->setText ("After close");
     dialog->triggerButtonClick ("SAVE");
@@ -404,6 +505,8 @@ TEST_F (PresetMenu, ProcessorDeletedWhileTheDialogIsOpen)
     deliverPending(); // the completion the framework still delivers
 
     EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), 0) << "a window is left on the display";
+    EXPECT_EQ (looks->alive, 0);
     EXPECT_FALSE (presetsFolder().getChildFile ("Never.zunap").exists());
     EXPECT_EQ (*calls, 0);
 }

@@ -1,0 +1,22 @@
+// The save dialog's texts, field and buttons, laid out with its own look-and-feel.
+#include "engine/PresetSaveDialog.h"
+
+PresetSaveDialog::PresetSaveDialog (const juce::String& initialName, juce::Component* centredOn,
+                                    std::unique_ptr<juce::LookAndFeel> look)
+    : DialogLookAndFeel{std::move (look)}, juce::AlertWindow ("Save preset",
+                                                              "Name for your preset:", juce::MessageBoxIconType::NoIcon,
+                                                              centredOn)
+{
+    // Before the field and the buttons: the field takes its text colour, and the buttons their widths, from the
+    // look-and-feel in use when they are added.
+    if (ownedLook != nullptr)
+        setLookAndFeel (ownedLook.get());
+
+    addTextEditor (nameField, initialName, {}, false);
+    // The window gives its field a combo box's outline of its own; the field's own outline colours apply instead.
+    if (auto* field = getTextEditor (nameField))
+        field->removeColour (juce::TextEditor::outlineColourId);
+
+    addButton ("SAVE", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
+    addButton ("CANCEL", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+}

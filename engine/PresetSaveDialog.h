@@ -1,0 +1,31 @@
+// The save dialog: the framework's alert window asking for a preset's name, drawn by a look-and-feel that it owns,
+// so that it keeps its look for as long as it is open, also after the editor that opened it has gone.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace detail
+{
+// Held in a base that is built before the window and destroyed after it, so that the look-and-feel outlives every
+// part of the window that may use it.
+struct DialogLookAndFeel
+{
+    std::unique_ptr<juce::LookAndFeel> ownedLook;
+};
+} // namespace detail
+
+class PresetSaveDialog : private detail::DialogLookAndFeel, public juce::AlertWindow
+{
+public:
+    static constexpr const char* nameField = "name";
+    static constexpr int saveResult = 1;
+    static constexpr int cancelResult = 0;
+
+    // Centred on `centredOn` (may be null); without a look-and-feel it takes the framework's default.
+    PresetSaveDialog (const juce::String& initialName, juce::Component* centredOn,
+                      std::unique_ptr<juce::LookAndFeel> look);
+
+    JUCE_DECLARE_NON_COPYABLE (PresetSaveDialog)
+};

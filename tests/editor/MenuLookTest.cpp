@@ -1,0 +1,237 @@
+// The windows the editor opens, as the framework creates them: the preset menu, the editor menu and the save dialog
+// drawn in the kit's look in each theme, and the dialog keeping that look after the editor has gone.
+#include "EditorTestSupport.h"
+#include "kit/LookAndFeel.h"
+#include "kit/SharedGfx.h"
+
+using namespace editortest;
+
+namespace
+{
+const juce::Colour pluginMain{0xFFFF5FA2};
+const juce::Colour darkBody{0xFF0B1018};
+// The framework's own menu and dialog bodies, which none of these windows may show.
+const juce::Colour defaultMenuBody{0xFF323E44};
+const juce::Colour defaultDialogBody{0xFF263238};
+
+struct Theme
+{
+    const char* name;
+    bool light;
+    juce::Colour body, controlFill, outline, text;
+};
+const Theme themes[] = {
+    {"dark", false, darkBody, juce::Colour (0xFF0B1018), juce::Colour (0xFF1C2432), juce::Colour (0xFFE9EEF8)},
+    {"light", true, juce::Colours::white, juce::Colour (0xFFEEF1F7), juce::Colour (0xFFD6DCE8),
+     juce::Colour (0xFF121826)},
+};
+
+// The window painted as the framework paints it, at its own size.
+juce::Image snapshot (juce::Component& window)
+{
+    return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+}
+
+testing::AssertionResult near (juce::Colour got, juce::Colour expected, int tolerance = 2)
+{
+    if (rgbDistance (got, expected) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "got " << got.toDisplayString (false) << ", expected "
+                                       << expected.toDisplayString (false);
+}
+
+// The colour of the text in an area of one background: the pixel that differs most from the background.
+juce::Colour textColourIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    auto found = background;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto c = image.getPixelAt (x, y); rgbDistance (c, background) > rgbDistance (found, background))
+                found = c;
+    return found;
+}
+
+juce::CaretComponent* findCaret (juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (auto* caret = dynamic_cast<juce::CaretComponent*> (child))
+            return caret;
+        if (auto* inner = findCaret (*child))
+            return inner;
+    }
+    return nullptr;
+}
+
+juce::AlertWindow* openDialog()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+// Shows the editor in a window of its own, as a host does.
+struct ShownEditor
+{
+    explicit ShownEditor (OrvelProcessor& processor) : editor (processor.createEditor())
+    {
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    OrvelContent& content()
+    {
+        return dynamic_cast<OrvelEditor&> (*editor).getContent();
+    }
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+class MenuLookTest : public EditorTest
+{
+protected:
+    void TearDown() override
+    {
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState (0);
+        deliverPending();
+        EditorTest::TearDown();
+    }
+
+    // Opens the save dialog as the user does: the preset menu, then its last item but one.
+    juce::Component::SafePointer<juce::AlertWindow> openSaveDialog (OrvelContent& content)
+    {
+        click (content.header.presetBox);
+        const juce::Component::SafePointer<juce::Component> menu (menuWindows().first);
+        if (menu == nullptr)
+            return nullptr;
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpUntil ([] { return openDialog() != nullptr; });
+        return openDialog();
+    }
+
+    OrvelProcessor processor;
+};
+} // namespace
+
+TEST_F (MenuLookTest, BothMenusAreDrawnByTheEditorsLookInEachTheme)
+{
+    for (const auto& theme : themes)
+    {
+        SCOPED_TRACE (theme.name);
+        zuna::lightTheme.store (theme.light);
+        ShownEditor shown (processor);
+        auto& content = shown.content();
+
+        for (auto* opener : {static_cast<juce::Component*> (&content.header.presetBox),
+                             static_cast<juce::Component*> (&content.header.menuButton)})
+        {
+            SCOPED_TRACE (opener == &content.header.presetBox ? "preset menu" : "editor menu");
+            click (*opener);
+            const juce::Component::SafePointer<juce::Component> menu (menuWindows().first);
+            ASSERT_NE (menu, nullptr);
+
+            auto& look = menu->getLookAndFeel();
+            EXPECT_EQ (&look, &shown.editor->getLookAndFeel());
+            const auto font = look.getPopupMenuFont();
+            EXPECT_EQ (font.getTypefacePtr(), zuna::SharedGfx::get()->regular);
+            EXPECT_FLOAT_EQ (font.getHeight(), 14.0f);
+
+            // The bottom right corner inside the edge lies beside the last item's text, on the bare body.
+            const auto image = snapshot (*menu);
+            const auto w = image.getWidth(), h = image.getHeight();
+            const auto body = image.getPixelAt (w - 4, h - 4);
+            EXPECT_TRUE (near (body, theme.body));
+            EXPECT_FALSE (near (body, defaultMenuBody, 8));
+            EXPECT_TRUE (near (image.getPixelAt (0, h / 2), theme.body.interpolatedWith (pluginMain, 128.0f / 255.0f)));
+            EXPECT_TRUE (near (image.getPixelAt (w / 2, 0), theme.body.interpolatedWith (pluginMain, 128.0f / 255.0f)));
+
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (deletedByTheFramework (menu));
+        }
+    }
+}
+
+TEST_F (MenuLookTest, SaveDialogIsDrawnByTheKitsLookInEachTheme)
+{
+    for (const auto& theme : themes)
+    {
+        SCOPED_TRACE (theme.name);
+        zuna::lightTheme.store (theme.light);
+        ShownEditor shown (processor);
+        const auto dialog = openSaveDialog (shown.content());
+        ASSERT_NE (dialog, nullptr);
+        deliverPending(); // the field's focus and caret
+
+        // Its own look-and-feel: the kit's, not the editor's, which goes with the editor.
+        auto* look = dynamic_cast<zuna::LookAndFeel*> (&dialog->getLookAndFeel());
+        ASSERT_NE (look, nullptr);
+        EXPECT_NE (look, &shown.editor->getLookAndFeel());
+
+        const auto image = snapshot (*dialog);
+        const auto w = image.getWidth(), h = image.getHeight();
+        const auto body = image.getPixelAt (6, h / 2);
+        EXPECT_TRUE (near (body, theme.body));
+        EXPECT_FALSE (near (body, defaultDialogBody, 8));
+        EXPECT_TRUE (near (image.getPixelAt (w / 2, 0), pluginMain));
+        EXPECT_TRUE (near (image.getPixelAt (0, h / 2), pluginMain));
+
+        // The name field: its own fill and outline colours (not a combo box's), its text in the theme's text colour.
+        auto* field = dialog->getTextEditor ("name");
+        ASSERT_NE (field, nullptr);
+        const auto area = field->getBounds();
+        EXPECT_TRUE (near (image.getPixelAt (area.getRight() - 3, area.getY() + 3), theme.controlFill));
+        EXPECT_TRUE (near (image.getPixelAt (area.getRight() - 3, area.getBottom() - 1), theme.outline));
+        EXPECT_TRUE (
+            near (textColourIn (image, area.withWidth (area.getWidth() / 2), theme.controlFill), theme.text, 12));
+        auto* caret = findCaret (*field);
+        ASSERT_NE (caret, nullptr);
+        caret->setVisible (true); // it blinks only while the field has the keyboard focus
+        const auto caretImage = snapshot (*caret);
+        EXPECT_TRUE (near (caretImage.getPixelAt (caretImage.getWidth() / 2, caretImage.getHeight() / 2), pluginMain));
+
+        // Both buttons in the kit's plain body.
+        int buttons = 0;
+        for (auto* child : dialog->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            {
+                ++buttons;
+                const auto b = button->getBounds();
+                EXPECT_TRUE (near (image.getPixelAt (b.getCentreX(), b.getY() + 4), theme.controlFill))
+                    << button->getButtonText();
+                EXPECT_TRUE (near (textColourIn (image, b.reduced (4), theme.controlFill), theme.text, 12))
+                    << button->getButtonText();
+            }
+        EXPECT_EQ (buttons, 2);
+
+        dialog->exitModalState (0);
+        ASSERT_TRUE (deletedByTheFramework (dialog));
+    }
+}
+
+// The dialog outlives the editor that opened it: painted again afterwards it looks the same, and cancelling it
+// writes nothing.
+TEST_F (MenuLookTest, SaveDialogKeepsItsLookAfterTheEditorHasGone)
+{
+    zuna::lightTheme.store (true);
+    auto shown = std::make_unique<ShownEditor> (processor);
+    const auto dialog = openSaveDialog (shown->content());
+    ASSERT_NE (dialog, nullptr);
+    deliverPending();
+    const auto before = snapshot (*dialog);
+    EXPECT_TRUE (near (before.getPixelAt (6, before.getHeight() / 2), juce::Colours::white));
+
+    HostRecorder host (processor);
+    shown.reset();
+    deliverPending();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isShowing());
+    EXPECT_TRUE (sameImage (snapshot (*dialog), before));
+
+    ASSERT_NE (dialog->getPeer(), nullptr);
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (deletedByTheFramework (dialog));
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_TRUE (PresetManager::getUserPresetFiles().isEmpty());
+    EXPECT_EQ (processor.presets.currentName.get(), "Default");
+    EXPECT_EQ (host.valueChanges, 0);
+}
