@@ -39,27 +39,55 @@ program_gone() {
     return 0
 }
 
-# wait_for_window <pid> <log>: waits until the program has mapped its window; sets window_id.
-wait_for_window() {
-    local pid="$1" log="$2" end=$((SECONDS + fault_bound_s)) id
-    window_id=""
+# shown_window <name>: prints the id of a viewable window of that name, if there is one.
+shown_window() {
+    local id
+    for id in $(xwininfo -root -tree 2>/dev/null | awk -v n="\"$1\": (" 'index($0, n) { print $1 }'); do
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            echo "$id"; return 0
+        fi
+    done
+    return 1
+}
+
+# wait_for_shown <pid> <log> <name>: waits until the program shows a window of that name; sets shown_id.
+wait_for_shown() {
+    local pid="$1" log="$2" name="$3" end=$((SECONDS + fault_bound_s))
+    shown_id=""
     while :; do
         program_gone "$pid" "$log" && return 1
-        id="$(xwininfo -root -tree 2>/dev/null | awk '/"ZUNA-ORVEL": \(/ { print $1; exit }')"
-        if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            window_id="$id"; return 0
-        fi
+        shown_id="$(shown_window "$name")" && return 0
         if [ "$SECONDS" -ge "$end" ]; then
-            echo "no ZUNA-ORVEL window shown within $fault_bound_s s"; xwininfo -root -tree | head -40; return 1
+            echo "no $name window shown within $fault_bound_s s"; xwininfo -root -tree | head -40; return 1
         fi
         sleep 0.1
     done
 }
 
-# window_geometry: sets wx wy (screen position), ww wh (size) of $window_id.
+# wait_for_gone <pid> <log> <name>: waits until the program shows no window of that name.
+wait_for_gone() {
+    local pid="$1" log="$2" name="$3" end=$((SECONDS + fault_bound_s))
+    while shown_window "$name" >/dev/null; do
+        program_gone "$pid" "$log" && return 1
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "the $name window was still shown $fault_bound_s s later"; return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# wait_for_window <pid> <log>: waits until the program has mapped its window; sets window_id.
+wait_for_window() {
+    window_id=""
+    wait_for_shown "$1" "$2" ZUNA-ORVEL || return 1
+    window_id="$shown_id"
+}
+
+# window_geometry [<id>]: sets wx wy (screen position), ww wh (size) of the window (by default $window_id).
+# shellcheck disable=SC2120 # callers pass an id
 window_geometry() {
     local info
-    info="$(xwininfo -id "$window_id")" || return 1
+    info="$(xwininfo -id "${1:-$window_id}")" || return 1
     wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
     wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     ww=$(sed -n 's/^ *Width: *//p' <<<"$info")
@@ -98,6 +126,34 @@ wait_for_paint() {
         [ "$painted" -eq 1 ] && return 0
         if [ "$SECONDS" -ge "$end" ]; then
             echo "the ZUNA-ORVEL window was not painted within $fault_bound_s s (bare display: $bare)"; return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# wait_for_change <pid> <log> <before png> <png> <WxH+X+Y> [<x0> <y0> <x1> <y1>]...: captures the screen into <png>
+# until the region (screen coordinates) differs from <before png> outside the given rectangles. A window that the
+# program opens over its still main window has painted itself once its region changes: the program's windows have no
+# background of their own, so until the first paint the screen keeps what lay beneath.
+wait_for_change() {
+    local pid="$1" log="$2" before="$3" png="$4" region="$5" end=$((SECONDS + fault_bound_s))
+    shift 5
+    local masks="" diff
+    local -a draw=()
+    while [ $# -ge 4 ]; do
+        masks+="rectangle $1,$2 $3,$4 "
+        shift 4
+    done
+    [ -n "$masks" ] && draw=(-fill black -draw "$masks")
+    while :; do
+        program_gone "$pid" "$log" && return 1
+        if import -window root "$png" 2>/dev/null; then
+            diff="$(convert "$before" "$png" "${draw[@]}" -crop "$region" +repage \
+                -compose difference -composite -format '%[max]' info: 2>/dev/null)"
+            [ -n "$diff" ] && [ "$diff" != 0 ] && return 0
+        fi
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "the screen at $region did not change within $fault_bound_s s"; return 1
         fi
         sleep 0.1
     done

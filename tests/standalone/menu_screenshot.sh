@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# Starts the standalone program on a virtual display of its own in both themes, opens the header's preset menu, its
+# editor menu and the save dialog with the mouse as a user does, captures the screen with each one open and checks
+# that they are drawn in the editor's look: the body colour and the pink edge. The screenshots stay in the output
+# folder (build output) for looking at.
+# Usage: menu_screenshot.sh <standalone program> <output folder>
+set -u
+app="$1"
+out="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/standalone_support.sh"
+mkdir -p "$out"
+
+work="$(mktemp -d /tmp/zuna-menus-XXXXXX)"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own, so that windows of tests running alongside never show in the capture.
+start_display "$work" || exit 1
+
+width=1100
+accent=(255 95 162)
+# The framework's own menu and dialog bodies.
+old_bodies=("50 62 68" "38 50 56")
+
+# check <png> <what> <x> <y> <r> <g> <b> <tolerance>
+check() {
+    local got r g b
+    got="$(pixels "$1" "$3" "$4")"
+    read -r r g b <<<"$got"
+    local d=0 v
+    for v in $((r - $5)) $((g - $6)) $((b - $7)); do
+        v=${v#-}
+        [ "$v" -gt "$d" ] && d=$v
+    done
+    if [ "$d" -gt "$8" ]; then
+        echo "  $2 at ($3, $4): got $got, expected $5 $6 $7 (+-$8)"
+        return 1
+    fi
+    return 0
+}
+
+# check_body <png> <what> <x> <y> <r> <g> <b>: the body colour, and not one of the framework's.
+check_body() {
+    local got old ok=0
+    got="$(pixels "$1" "$3" "$4")"
+    for old in "${old_bodies[@]}"; do
+        if [ "$got" = "$old" ]; then
+            echo "  $2 at ($3, $4) is the framework's default $got"; ok=1
+        fi
+    done
+    check "$@" 3 || ok=1
+    return "$ok"
+}
+
+# Half the accent over the body, as the edge is drawn.
+half_accent() {
+    local i
+    for i in 0 1 2; do
+        printf '%d ' $(((body[i] * 127 + accent[i] * 128 + 127) / 255))
+    done
+}
+
+# Screen position of a design point (design units of the 1100 x 700 editor).
+at() { awk -v o="$1" -v v="$2" -v s="$3" 'BEGIN { printf "%d", o + int(v * s) }'; }
+
+# click <x> <y>: a real press and release of the left button there.
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# check_menu <png> <what>: the body just inside the top edge and the right edge, and the edge beside each, of the
+# menu at $wx $wy $ww $wh.
+check_menu() {
+    local png="$1" what="$2" ok=1 midx=$((wx + ww / 2)) midy=$((wy + wh / 2))
+    local -a edge
+    read -r -a edge <<<"$(half_accent)"
+    check_body "$png" "$what body below the top edge" "$midx" $((wy + 2)) "${body[@]}" || ok=0
+    check_body "$png" "$what body left of the right edge" $((wx + ww - 3)) "$midy" "${body[@]}" || ok=0
+    check "$png" "$what top edge" "$midx" "$wy" "${edge[@]}" 3 || ok=0
+    check "$png" "$what right edge" $((wx + ww - 1)) "$midy" "${edge[@]}" 3 || ok=0
+    [ "$ok" -eq 1 ]
+}
+
+# open_menu <what> <x> <y> <png>: clicks there, waits until the program shows its menu and has painted it, and
+# leaves the capture in <png>; sets the menu's wx wy ww wh. $shot holds a capture from before the click.
+open_menu() {
+    local what="$1"
+    click "$2" "$3"
+    wait_for_shown "$app_pid" "$log" menu || return 1
+    window_geometry "$shown_id" || return 1
+    wait_for_change "$app_pid" "$log" "$shot" "$4" "${ww}x${wh}+${wx}+${wy}" \
+        || { echo "  the $what was not painted"; return 1; }
+}
+
+# close_menu <png>: Escape, then waits until the menu has gone and the editor has painted over its place; the new
+# capture is left in $shot.
+close_menu() {
+    xdotool key Escape
+    wait_for_gone "$app_pid" "$log" menu || return 1
+    wait_for_change "$app_pid" "$log" "$1" "$shot" "${ww}x${wh}+${wx}+${wy}"
+}
+
+run_case() {
+    local theme="$1"
+    local home="$work/home-$theme"
+    local settings="$home/Documents/Pelmora/ZUNA"
+    local presets="$home/Documents/Pelmora/ZUNA-ORVEL/Presets"
+    mkdir -p "$settings"
+    printf '%s' "$theme" >"$settings/theme.txt"
+    printf '%s' "$width" >"$settings/window_ZUNA-ORVEL.txt"
+
+    # Palette: the menus' and dialog's body.
+    if [ "$theme" = dark ]; then body=(11 16 24); else body=(255 255 255); fi
+
+    log="$work/app-$theme.log"
+    shot="$work/shot-$theme.png"
+    start_program "$app" "$home" "$log"
+    app_pid=$program_pid
+    wait_for_window "$app_pid" "$log" || return 1
+    window_geometry || return 1
+
+    # The editor sits at the bottom of the window inside the shell's resize border, as wide at the sides and the
+    # bottom. Header controls (kit/Header.cpp): preset box at x = w - 368, 150 wide; menu button at w - 56, 34 wide;
+    # both at y 28, 34 high.
+    local eh s border ox oy
+    eh=$(awk -v w="$width" 'BEGIN { printf "%d", w * 700 / 1100 + 0.5 }')
+    s=$(awk -v w="$width" 'BEGIN { printf "%.6f", w / 1100 }')
+    border=$(((ww - width) / 2))
+    ox=$((wx + border))
+    oy=$((wy + wh - border - eh))
+    local boxx boxy gearx boxx0 boxy0 boxx1 boxy1
+    boxx=$(at "$ox" $((1100 - 368 + 150 / 2)) "$s") boxy=$(at "$oy" $((28 + 34 / 2)) "$s")
+    gearx=$(at "$ox" $((1100 - 56 + 34 / 2)) "$s")
+    boxx0=$(at "$ox" $((1100 - 368)) "$s") boxy0=$(at "$oy" 28 "$s")
+    boxx1=$(at "$ox" $((1100 - 368 + 150)) "$s") boxy1=$(at "$oy" $((28 + 34)) "$s")
+
+    wait_for_paint "$app_pid" "$log" "$shot" "$boxx" "$boxy" "$gearx" "$boxy" || return 1
+
+    local ok=1 png
+
+    # The preset menu.
+    png="$out/menu-preset-$theme.png"
+    open_menu "preset menu" "$boxx" "$boxy" "$png" || return 1
+    check_menu "$png" "preset menu" || ok=0
+    close_menu "$png" || return 1
+
+    # The editor menu.
+    png="$out/menu-editor-$theme.png"
+    open_menu "editor menu" "$gearx" "$boxy" "$png" || return 1
+    check_menu "$png" "editor menu" || ok=0
+    close_menu "$png" || return 1
+
+    # The save dialog, from the preset menu's "Save preset..." item: the last but one, an 18 pixel row above the
+    # last one and the menu's 2 pixel margin. Pointing at it highlights it; Return then chooses it. (A click would be
+    # dropped while the menu is less than 250 ms old, which depends on how fast the machine answers.)
+    local menu="$work/menu-$theme.png" hover="$work/hover-$theme.png"
+    open_menu "preset menu" "$boxx" "$boxy" "$menu" || return 1
+    local mx=$wx my=$wy mw=$ww mh=$wh
+    local itemx=$((mx + mw / 4)) itemy=$((my + mh - 2 - 18 - 9))
+    xdotool mousemove "$itemx" "$itemy"
+    wait_for_change "$app_pid" "$log" "$menu" "$hover" "1x1+$((mx + mw - 3))+$itemy" \
+        || { echo "  the Save preset item was not highlighted"; return 1; }
+    xdotool key Return
+    wait_for_shown "$app_pid" "$log" "Save preset" || return 1
+    local dialog_id="$shown_id"
+    wait_for_gone "$app_pid" "$log" menu || return 1
+    window_geometry "$dialog_id" || return 1
+    # Where the menu was, and the preset box, which may still be catching up with the pointer that left it, can
+    # change beneath the dialog before it paints.
+    png="$out/dialog-$theme.png"
+    wait_for_change "$app_pid" "$log" "$hover" "$png" "${ww}x${wh}+${wx}+${wy}" \
+        "$mx" "$my" $((mx + mw - 1)) $((my + mh - 1)) "$boxx0" "$boxy0" "$boxx1" "$boxy1" \
+        || { echo "  the save dialog was not painted"; return 1; }
+
+    # Bare body half-way down, clear of the name field on the left and on the right; the outline at the left edge
+    # and the top edge.
+    local midx=$((wx + ww / 2)) midy=$((wy + wh / 2))
+    check_body "$png" "dialog body on the left" $((wx + 15)) "$midy" "${body[@]}" || ok=0
+    check_body "$png" "dialog body on the right" $((wx + ww - 15)) "$midy" "${body[@]}" || ok=0
+    check "$png" "dialog outline on the left" "$wx" "$midy" "${accent[@]}" 3 || ok=0
+    check "$png" "dialog outline at the top" "$midx" "$wy" "${accent[@]}" 3 || ok=0
+
+    # Escape cancels: the dialog goes and, once the program has ended, no preset was written.
+    xdotool key Escape
+    wait_for_gone "$app_pid" "$log" "Save preset" || return 1
+    quit_program "$app_pid"
+    local status=$?
+    [ "$status" -ne 124 ] && app_pid=""
+    if [ "$status" -ne 0 ]; then
+        echo "  the program did not close normally (exit status $status)"; ok=0
+    fi
+    local written
+    written="$(find "$presets" -type f 2>/dev/null)"
+    if [ -n "$written" ]; then
+        echo "  cancelling the save dialog wrote: $written"; ok=0
+    fi
+
+    if [ "$ok" -eq 1 ]; then
+        echo "ok   $theme (preset menu, editor menu, save dialog): $out/menu-preset-$theme.png," \
+            "$out/menu-editor-$theme.png, $out/dialog-$theme.png"
+    else
+        echo "FAIL $theme"
+        failures=$((failures + 1))
+    fi
+}
+
+failures=0
+# A case that cannot get as far as its checks (the program exited, or a wait reached its fault bound) ends the run.
+for theme in dark light; do
+    run_case "$theme" || { echo "FAIL $theme"; exit 1; }
+done
+
+[ "$failures" -eq 0 ]
