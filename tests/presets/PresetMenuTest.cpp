@@ -73,11 +73,11 @@ std::vector<Entry> expectedMenu (const juce::String& current, const juce::String
 
 const char* const onlyFreq = "<ZUNAPRESET><P id=\"freq\" v=\"3000\"/></ZUNAPRESET>";
 
-// Stands in for the editor: the preset box the menu is shown at, with the look-and-feel the editor draws with, and
-// what the change callback touches.
+// Stands in for the editor: the preset box the menu is shown at, drawn with a look-and-feel that outlives it and its
+// menus, and what the change callback touches.
 struct FakeEditor : juce::Component
 {
-    FakeEditor()
+    explicit FakeEditor (juce::LookAndFeel& look)
     {
         setLookAndFeel (&look);
         setBounds (300, 200, 400, 120);
@@ -89,7 +89,6 @@ struct FakeEditor : juce::Component
         setLookAndFeel (nullptr);
     }
 
-    juce::LookAndFeel_V4 look;
     int refreshes = 0;
 };
 
@@ -154,7 +153,7 @@ protected:
     void SetUp() override
     {
         PresetTest::SetUp();
-        editor = std::make_unique<FakeEditor>();
+        editor = std::make_unique<FakeEditor> (editorLook);
         presets().openFolder = [this] (const juce::File& folder) { openedFolders.add (folder); };
     }
 
@@ -197,6 +196,7 @@ protected:
         return dialog;
     }
 
+    juce::LookAndFeel_V4 editorLook;
     std::unique_ptr<FakeEditor> editor;
     std::shared_ptr<int> calls = std::make_shared<int> (0);
     std::shared_ptr<DialogLooks> looks = std::make_shared<DialogLooks>();
@@ -357,7 +357,7 @@ TEST_F (PresetMenu, MenuTakesItsTargetsLookAndTheDialogOwnsItsOwn)
     presets().showPresetMenu (editor.get(), {}, makeLook());
     const Window atTarget (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (atTarget, nullptr);
-    EXPECT_EQ (&atTarget->getLookAndFeel(), &editor->look);
+    EXPECT_EQ (&atTarget->getLookAndFeel(), &editorLook);
     atTarget->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (deletedByTheFramework (atTarget));
 
@@ -527,7 +527,7 @@ TEST_F (PresetMenu, MenuCompletionsAfterTheirOwnersHaveGone)
     EXPECT_EQ (*calls, 0);
 
     // A result for a caller whose target has gone is dropped.
-    editor = std::make_unique<FakeEditor>();
+    editor = std::make_unique<FakeEditor> (editorLook);
     const auto stale = caller();
     editor.reset();
     presets().handlePresetMenuResult (9, {}, stale);
