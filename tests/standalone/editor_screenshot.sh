@@ -10,40 +10,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/standalone_support.sh"
 mkdir -p "$out"
 
-work="$(mktemp -d /tmp/zuna-screenshot-XXXXXX)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # A display of our own, so that windows of tests running alongside never show in the capture.
-start_display "$work" || exit 1
+begin_session screenshot || exit 1
 
 failures=0
-
-# check <png> <what> <x> <y> <r> <g> <b> <tolerance>
-check() {
-    local got r g b
-    got="$(pixels "$1" "$3" "$4")"
-    read -r r g b <<<"$got"
-    local d=0 v
-    for v in $((r - $5)) $((g - $6)) $((b - $7)); do
-        v=${v#-}
-        [ "$v" -gt "$d" ] && d=$v
-    done
-    if [ "$d" -gt "$8" ]; then
-        echo "  $2 at ($3, $4): got $got, expected $5 $6 $7 (+-$8)"
-        return 1
-    fi
-    return 0
-}
-
-# Screen position of a design point (design units of the 1100 x 700 editor) in the captured window.
-at() { awk -v o="$1" -v v="$2" -v s="$3" 'BEGIN { printf "%d", o + int(v * s) }'; }
 
 run_case() {
     local theme="$1" width="$2"
@@ -62,14 +32,8 @@ run_case() {
     window_geometry || return 1
     local shown="$ww x $wh at $wx,$wy"
 
-    # The editor sits at the bottom of the window inside the shell's resize border, which is as wide at the sides
-    # and the bottom; above it are the shell's title and notification bars.
-    local eh s border ox oy
-    eh=$(awk -v w="$width" 'BEGIN { printf "%d", w * 700 / 1100 + 0.5 }')
-    s=$(awk -v w="$width" 'BEGIN { printf "%.6f", w / 1100 }')
-    border=$(((ww - width) / 2))
-    ox=$((wx + border))
-    oy=$((wy + wh - border - eh))
+    local s border ox oy
+    editor_origin "$width"
 
     # Bare background left of the footer, out of reach of both accent glows; half-way down the bottom card, where
     # no control covers it; the middle of the header's accent line, and just above it.

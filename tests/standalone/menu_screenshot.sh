@@ -11,40 +11,13 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/standalone_support.sh"
 mkdir -p "$out"
 
-work="$(mktemp -d /tmp/zuna-menus-XXXXXX)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # A display of our own, so that windows of tests running alongside never show in the capture.
-start_display "$work" || exit 1
+begin_session menus || exit 1
 
 width=1100
 accent=(255 95 162)
 # The framework's own menu and dialog bodies.
 old_bodies=("50 62 68" "38 50 56")
-
-# check <png> <what> <x> <y> <r> <g> <b> <tolerance>
-check() {
-    local got r g b
-    got="$(pixels "$1" "$3" "$4")"
-    read -r r g b <<<"$got"
-    local d=0 v
-    for v in $((r - $5)) $((g - $6)) $((b - $7)); do
-        v=${v#-}
-        [ "$v" -gt "$d" ] && d=$v
-    done
-    if [ "$d" -gt "$8" ]; then
-        echo "  $2 at ($3, $4): got $got, expected $5 $6 $7 (+-$8)"
-        return 1
-    fi
-    return 0
-}
 
 # check_body <png> <what> <x> <y> <r> <g> <b>: the body colour, and not one of the framework's.
 check_body() {
@@ -66,9 +39,6 @@ half_accent() {
         printf '%d ' $(((body[i] * 127 + accent[i] * 128 + 127) / 255))
     done
 }
-
-# Screen position of a design point (design units of the 1100 x 700 editor).
-at() { awk -v o="$1" -v v="$2" -v s="$3" 'BEGIN { printf "%d", o + int(v * s) }'; }
 
 # click <x> <y>: a real press and release of the left button there.
 click() { xdotool mousemove "$1" "$2" click 1; }
@@ -124,15 +94,10 @@ run_case() {
     wait_for_window "$app_pid" "$log" || return 1
     window_geometry || return 1
 
-    # The editor sits at the bottom of the window inside the shell's resize border, as wide at the sides and the
-    # bottom. Header controls (kit/Header.cpp): preset box at x = w - 368, 150 wide; menu button at w - 56, 34 wide;
-    # both at y 28, 34 high.
-    local eh s border ox oy
-    eh=$(awk -v w="$width" 'BEGIN { printf "%d", w * 700 / 1100 + 0.5 }')
-    s=$(awk -v w="$width" 'BEGIN { printf "%.6f", w / 1100 }')
-    border=$(((ww - width) / 2))
-    ox=$((wx + border))
-    oy=$((wy + wh - border - eh))
+    # Header controls (kit/Header.cpp): preset box at x = w - 368, 150 wide; menu button at w - 56, 34 wide; both at
+    # y 28, 34 high.
+    local s border ox oy
+    editor_origin "$width"
     local boxx boxy gearx boxx0 boxy0 boxx1 boxy1
     boxx=$(at "$ox" $((1100 - 368 + 150 / 2)) "$s") boxy=$(at "$oy" $((28 + 34 / 2)) "$s")
     gearx=$(at "$ox" $((1100 - 56 + 34 / 2)) "$s")

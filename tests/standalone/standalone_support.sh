@@ -21,6 +21,22 @@ start_display() {
     export DISPLAY
 }
 
+# begin_session <name>: a work folder ($work, /tmp/zuna-<name>-XXXXXX) and a display of its own, both taken down
+# when the script exits, with the program in $app_pid if one is still running.
+begin_session() {
+    work="$(mktemp -d "/tmp/zuna-$1-XXXXXX")"
+    xvfb_pid=""
+    app_pid=""
+    trap end_session EXIT
+    start_display "$work"
+}
+
+end_session() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+
 # start_program <program> <home> <log>: starts the program in the background with <home> as its HOME and every
 # XDG folder inside it; sets program_pid.
 start_program() {
@@ -172,3 +188,36 @@ quit_program() {
     done
     wait "$pid"
 }
+
+# check <png> <what> <x> <y> <r> <g> <b> <tolerance>: the pixel's colour within the tolerance on every channel, or
+# says what it is.
+check() {
+    local got r g b
+    got="$(pixels "$1" "$3" "$4")"
+    read -r r g b <<<"$got"
+    local d=0 v
+    for v in $((r - $5)) $((g - $6)) $((b - $7)); do
+        v=${v#-}
+        [ "$v" -gt "$d" ] && d=$v
+    done
+    if [ "$d" -gt "$8" ]; then
+        echo "  $2 at ($3, $4): got $got, expected $5 $6 $7 (+-$8)"
+        return 1
+    fi
+    return 0
+}
+
+# editor_origin <editor width>: where the editor of that width lies in the window at $wx $wy $ww $wh. It sits at
+# the bottom inside the shell's resize border, which is as wide at the sides and the bottom; above it are the
+# shell's title and notification bars. Sets s (design units to pixels), border, and ox oy (the editor's top left).
+editor_origin() {
+    local width="$1" eh
+    eh=$(awk -v w="$width" 'BEGIN { printf "%d", w * 700 / 1100 + 0.5 }')
+    s=$(awk -v w="$width" 'BEGIN { printf "%.6f", w / 1100 }')
+    border=$(((ww - width) / 2))
+    ox=$((wx + border))
+    oy=$((wy + wh - border - eh))
+}
+
+# at <origin> <design units> <scale>: the screen position of a design point (the 1100 x 700 editor's units).
+at() { awk -v o="$1" -v v="$2" -v s="$3" 'BEGIN { printf "%d", o + int(v * s) }'; }
