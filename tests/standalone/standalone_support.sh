@@ -210,6 +210,7 @@ check() {
 # editor_origin <editor width>: where the editor of that width lies in the window at $wx $wy $ww $wh. It sits at
 # the bottom inside the shell's resize border, which is as wide at the sides and the bottom; above it are the
 # shell's title and notification bars. Sets s (design units to pixels), border, and ox oy (the editor's top left).
+# shellcheck disable=SC2034 # read by the caller
 editor_origin() {
     local width="$1" eh
     eh=$(awk -v w="$width" 'BEGIN { printf "%d", w * 700 / 1100 + 0.5 }')
