@@ -19,4 +19,16 @@ PresetSaveDialog::PresetSaveDialog (const juce::String& initialName, juce::Compo
 
     addButton ("SAVE", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
     addButton ("CANCEL", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The window gives its buttons a focus order of their own, which would put them before the field: whenever the
+    // window is given the keyboard focus (opening, or activated again by the window manager), the field takes it,
+    // with its text selected. Tab goes on to SAVE and CANCEL and round again.
+    int order = 1;
+    if (auto* field = getTextEditor (nameField))
+        field->setExplicitFocusOrder (order++);
+    for (const auto* buttonName : {"SAVE", "CANCEL"})
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->getName() == buttonName)
+                button->setExplicitFocusOrder (order++);
 }

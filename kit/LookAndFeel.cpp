@@ -99,6 +99,21 @@ juce::Font LookAndFeel::getLabelFont (juce::Label& label)
     return makeFont (juce::jlimit (10.0f, 14.0f, 0.6f * static_cast<float> (label.getHeight())), 1);
 }
 
+juce::Font LookAndFeel::getAlertWindowTitleFont()
+{
+    return makeFont (17.0f, 2);
+}
+
+juce::Font LookAndFeel::getAlertWindowMessageFont()
+{
+    return makeFont (15.0f, 0);
+}
+
+juce::Font LookAndFeel::getAlertWindowFont()
+{
+    return makeFont (12.0f, 0);
+}
+
 void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion, float,
                                     float, juce::Slider& slider)
 {

@@ -26,6 +26,12 @@ public:
 
     juce::Font getLabelFont (juce::Label& label) override;
 
+    // Alert windows: bold title, regular message and text fields (the framework's defaults would resolve through the
+    // process-wide default look-and-feel, which a plug-in must leave alone).
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 };

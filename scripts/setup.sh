@@ -6,7 +6,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libexpat1-dev
     juce-modules-source juce-modules-source-data
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth imagemagick x11-utils xdotool fonts-dejavu-core
+    xvfb xauth imagemagick x11-utils xdotool openbox fonts-dejavu-core
     ardour
 )
 

@@ -194,4 +194,54 @@ protected:
     }
 };
 
+// Shows the editor in a window of its own, as a host does.
+struct ShownEditor
+{
+    explicit ShownEditor (OrvelProcessor& processor) : editor (processor.createEditor())
+    {
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    OrvelContent& content()
+    {
+        return dynamic_cast<OrvelEditor&> (*editor).getContent();
+    }
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+inline juce::AlertWindow* openDialog()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+// Tests of the windows the editor opens: a processor of their own, and no dialog left open afterwards.
+class DialogTest : public EditorTest
+{
+protected:
+    void TearDown() override
+    {
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState (0);
+        deliverPending();
+        EditorTest::TearDown();
+    }
+
+    // Opens the save dialog as the user does: the preset menu, then its last item but one.
+    static juce::Component::SafePointer<juce::AlertWindow> openSaveDialog (OrvelContent& content)
+    {
+        click (content.header.presetBox);
+        const juce::Component::SafePointer<juce::Component> menu (menuWindows().first);
+        if (menu == nullptr)
+            return nullptr;
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpUntil ([] { return openDialog() != nullptr; });
+        return openDialog();
+    }
+
+    OrvelProcessor processor;
+};
+
 } // namespace editortest

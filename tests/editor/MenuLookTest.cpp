@@ -63,53 +63,8 @@ juce::CaretComponent* findCaret (juce::Component& component)
     return nullptr;
 }
 
-juce::AlertWindow* openDialog()
+class MenuLookTest : public DialogTest
 {
-    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-}
-
-// Shows the editor in a window of its own, as a host does.
-struct ShownEditor
-{
-    explicit ShownEditor (OrvelProcessor& processor) : editor (processor.createEditor())
-    {
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-    }
-    OrvelContent& content()
-    {
-        return dynamic_cast<OrvelEditor&> (*editor).getContent();
-    }
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
-class MenuLookTest : public EditorTest
-{
-protected:
-    void TearDown() override
-    {
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState (0);
-        deliverPending();
-        EditorTest::TearDown();
-    }
-
-    // Opens the save dialog as the user does: the preset menu, then its last item but one.
-    juce::Component::SafePointer<juce::AlertWindow> openSaveDialog (OrvelContent& content)
-    {
-        click (content.header.presetBox);
-        const juce::Component::SafePointer<juce::Component> menu (menuWindows().first);
-        if (menu == nullptr)
-            return nullptr;
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpUntil ([] { return openDialog() != nullptr; });
-        return openDialog();
-    }
-
-    OrvelProcessor processor;
 };
 } // namespace
 
@@ -167,6 +122,14 @@ TEST_F (MenuLookTest, SaveDialogIsDrawnByTheKitsLookInEachTheme)
         ASSERT_NE (look, nullptr);
         EXPECT_NE (look, &shown.editor->getLookAndFeel());
 
+        // The field opens with its text selected and its caret shown; both are taken away to read the text's colour.
+        auto* field = dialog->getTextEditor ("name");
+        ASSERT_NE (field, nullptr);
+        auto* caret = findCaret (*field);
+        ASSERT_NE (caret, nullptr);
+        field->setHighlightedRegion ({});
+        caret->setVisible (false);
+
         const auto image = snapshot (*dialog);
         const auto w = image.getWidth(), h = image.getHeight();
         const auto body = image.getPixelAt (6, h / 2);
@@ -176,16 +139,12 @@ TEST_F (MenuLookTest, SaveDialogIsDrawnByTheKitsLookInEachTheme)
         EXPECT_TRUE (near (image.getPixelAt (0, h / 2), pluginMain));
 
         // The name field: its own fill and outline colours (not a combo box's), its text in the theme's text colour.
-        auto* field = dialog->getTextEditor ("name");
-        ASSERT_NE (field, nullptr);
         const auto area = field->getBounds();
         EXPECT_TRUE (near (image.getPixelAt (area.getRight() - 3, area.getY() + 3), theme.controlFill));
         EXPECT_TRUE (near (image.getPixelAt (area.getRight() - 3, area.getBottom() - 1), theme.outline));
         EXPECT_TRUE (
             near (textColourIn (image, area.withWidth (area.getWidth() / 2), theme.controlFill), theme.text, 12));
-        auto* caret = findCaret (*field);
-        ASSERT_NE (caret, nullptr);
-        caret->setVisible (true); // it blinks only while the field has the keyboard focus
+        caret->setVisible (true);
         const auto caretImage = snapshot (*caret);
         EXPECT_TRUE (near (caretImage.getPixelAt (caretImage.getWidth() / 2, caretImage.getHeight() / 2), pluginMain));
 

@@ -106,6 +106,21 @@ TEST_F (LookAndFeelTest, FontsComeFromTheKit)
     EXPECT_FLOAT_EQ (menuFont.getHeight(), 14.0f);
     EXPECT_EQ (menuFont.getTypefacePtr(), gfx->regular);
 
+    // Alert windows: title, message (and text fields), and the labels of fields.
+    const struct
+    {
+        juce::Font font;
+        float height;
+        juce::Typeface* typeface;
+    } alerts[] = {{lf.getAlertWindowTitleFont(), 17.0f, gfx->bold.get()},
+                  {lf.getAlertWindowMessageFont(), 15.0f, gfx->regular.get()},
+                  {lf.getAlertWindowFont(), 12.0f, gfx->regular.get()}};
+    for (const auto& c : alerts)
+    {
+        EXPECT_FLOAT_EQ (c.font.getHeight(), c.height);
+        EXPECT_EQ (c.font.getTypefacePtr().get(), c.typeface);
+    }
+
     EXPECT_EQ (lf.getTypefaceForFont (juce::Font ("Whatever", 12.0f, juce::Font::bold)), gfx->bold);
     EXPECT_EQ (lf.getTypefaceForFont (juce::Font ("Whatever", "Semi bold", 12.0f)), gfx->bold);
     EXPECT_EQ (lf.getTypefaceForFont (juce::Font ("Whatever", 12.0f, juce::Font::plain)), gfx->regular);
