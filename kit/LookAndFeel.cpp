@@ -139,6 +139,8 @@ void applyPalette (juce::LookAndFeel_V4& lf)
     lf.setColour (juce::TextEditor::outlineColourId, pal.outline);
     lf.setColour (juce::TextEditor::focusedOutlineColourId, main);
     lf.setColour (juce::TextEditor::highlightColourId, main.withAlpha ((juce::uint8)0x59));
+    // Selected text in the theme's own text colour: the framework's white is lost on the light theme's selection.
+    lf.setColour (juce::TextEditor::highlightedTextColourId, pal.text);
     lf.setColour (juce::CaretComponent::caretColourId, main);
     lf.setColour (juce::TextButton::textColourOffId, pal.text);
     lf.setColour (juce::TextButton::textColourOnId, juce::Colours::white);

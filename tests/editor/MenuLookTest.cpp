@@ -122,11 +122,20 @@ TEST_F (MenuLookTest, SaveDialogIsDrawnByTheKitsLookInEachTheme)
         ASSERT_NE (look, nullptr);
         EXPECT_NE (look, &shown.editor->getLookAndFeel());
 
-        // The field opens with its text selected and its caret shown; both are taken away to read the text's colour.
+        // The field opens with its whole text selected: the selected text stands out in the theme's text colour.
         auto* field = dialog->getTextEditor ("name");
         ASSERT_NE (field, nullptr);
         auto* caret = findCaret (*field);
         ASSERT_NE (caret, nullptr);
+        caret->setVisible (false);
+        ASSERT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, field->getTotalNumChars()));
+        {
+            const auto selected = snapshot (*dialog);
+            const auto selection = theme.controlFill.overlaidWith (pluginMain.withAlpha ((juce::uint8)0x59));
+            const auto textArea = field->getBounds().withWidth (field->getWidth() / 2);
+            EXPECT_TRUE (near (textColourIn (selected, textArea, selection), theme.text, 12)) << "selected text";
+        }
+        // Without the selection and the caret (which moving the selection shows again), the text's own colour.
         field->setHighlightedRegion ({});
         caret->setVisible (false);
 

@@ -40,6 +40,7 @@ TEST_F (LookAndFeelTest, ApplyPaletteWritesTheColourTableForEachTheme)
         {juce::TextEditor::outlineColourId, 0xFF1C2432, 0xFFD6DCE8},
         {juce::TextEditor::focusedOutlineColourId, 0xFFFF5FA2, 0xFFFF5FA2},
         {juce::TextEditor::highlightColourId, 0x59FF5FA2, 0x59FF5FA2},
+        {juce::TextEditor::highlightedTextColourId, 0xFFE9EEF8, 0xFF121826},
         {juce::CaretComponent::caretColourId, 0xFFFF5FA2, 0xFFFF5FA2},
         {juce::TextButton::textColourOffId, 0xFFE9EEF8, 0xFF121826},
         {juce::TextButton::textColourOnId, 0xFFFFFFFF, 0xFFFFFFFF},

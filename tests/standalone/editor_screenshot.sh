@@ -19,10 +19,7 @@ run_case() {
     local theme="$1" width="$2"
     local png="$out/editor-$theme-$width.png"
     local home="$work/home-$theme-$width"
-    local settings="$home/Documents/Pelmora/ZUNA"
-    mkdir -p "$settings"
-    printf '%s' "$theme" >"$settings/theme.txt"
-    printf '%s' "$width" >"$settings/window_ZUNA-ORVEL.txt"
+    write_settings "$home" "$theme" "$width"
 
     local log="$work/app-$theme-$width.log"
     start_program "$app" "$home" "$log"

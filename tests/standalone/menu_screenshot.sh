@@ -40,9 +40,6 @@ half_accent() {
     done
 }
 
-# click <x> <y>: a real press and release of the left button there.
-click() { xdotool mousemove "$1" "$2" click 1; }
-
 # check_menu <png> <what>: the body just inside the top edge and the right edge, and the edge beside each, of the
 # menu at $wx $wy $ww $wh.
 check_menu() {
@@ -59,12 +56,7 @@ check_menu() {
 # open_menu <what> <x> <y> <png>: clicks there, waits until the program shows its menu and has painted it, and
 # leaves the capture in <png>; sets the menu's wx wy ww wh. $shot holds a capture from before the click.
 open_menu() {
-    local what="$1"
-    click "$2" "$3"
-    wait_for_shown "$app_pid" "$log" menu || return 1
-    window_geometry "$shown_id" || return 1
-    wait_for_change "$app_pid" "$log" "$shot" "$4" "${ww}x${wh}+${wx}+${wy}" \
-        || { echo "  the $what was not painted"; return 1; }
+    open_menu_at "$app_pid" "$log" "$shot" "$2" "$3" "$4" || { echo "  the $1 was not painted"; return 1; }
 }
 
 # close_menu <png>: Escape, then waits until the menu has gone and the editor has painted over its place; the new
@@ -78,11 +70,8 @@ close_menu() {
 run_case() {
     local theme="$1"
     local home="$work/home-$theme"
-    local settings="$home/Documents/Pelmora/ZUNA"
     local presets="$home/Documents/Pelmora/ZUNA-ORVEL/Presets"
-    mkdir -p "$settings"
-    printf '%s' "$theme" >"$settings/theme.txt"
-    printf '%s' "$width" >"$settings/window_ZUNA-ORVEL.txt"
+    write_settings "$home" "$theme" "$width"
 
     # Palette: the menus' and dialog's body.
     if [ "$theme" = dark ]; then body=(11 16 24); else body=(255 255 255); fi
@@ -94,15 +83,11 @@ run_case() {
     wait_for_window "$app_pid" "$log" || return 1
     window_geometry || return 1
 
-    # Header controls (kit/Header.cpp): preset box at x = w - 368, 150 wide; menu button at w - 56, 34 wide; both at
-    # y 28, 34 high.
+    # The header's preset box and menu button.
     local s border ox oy
     editor_origin "$width"
     local boxx boxy gearx boxx0 boxy0 boxx1 boxy1
-    boxx=$(at "$ox" $((1100 - 368 + 150 / 2)) "$s") boxy=$(at "$oy" $((28 + 34 / 2)) "$s")
-    gearx=$(at "$ox" $((1100 - 56 + 34 / 2)) "$s")
-    boxx0=$(at "$ox" $((1100 - 368)) "$s") boxy0=$(at "$oy" 28 "$s")
-    boxx1=$(at "$ox" $((1100 - 368 + 150)) "$s") boxy1=$(at "$oy" $((28 + 34)) "$s")
+    header_points
 
     wait_for_paint "$app_pid" "$log" "$shot" "$boxx" "$boxy" "$gearx" "$boxy" || return 1
 
@@ -120,27 +105,24 @@ run_case() {
     check_menu "$png" "editor menu" || ok=0
     close_menu "$png" || return 1
 
-    # The save dialog, from the preset menu's "Save preset..." item: the last but one, an 18 pixel row above the
-    # last one and the menu's 2 pixel margin. Pointing at it highlights it; Return then chooses it. (A click would be
-    # dropped while the menu is less than 250 ms old, which depends on how fast the machine answers.)
+    # The save dialog, from the preset menu's "Save preset..." item. Pointing at it highlights it; Return then
+    # chooses it. (A click would be dropped while the menu is less than 250 ms old, which depends on how fast the
+    # machine answers.)
     local menu="$work/menu-$theme.png" hover="$work/hover-$theme.png"
     open_menu "preset menu" "$boxx" "$boxy" "$menu" || return 1
-    local mx=$wx my=$wy mw=$ww mh=$wh
-    local itemx=$((mx + mw / 4)) itemy=$((my + mh - 2 - 18 - 9))
-    xdotool mousemove "$itemx" "$itemy"
-    wait_for_change "$app_pid" "$log" "$menu" "$hover" "1x1+$((mx + mw - 3))+$itemy" \
+    # shellcheck disable=SC2034 # set by save_rows
+    local mx=$wx my=$wy mw=$ww mh=$wh rowx edgex savey openy
+    save_rows
+    xdotool mousemove "$rowx" "$savey"
+    wait_for_change "$app_pid" "$log" "$menu" "$hover" "1x1+$edgex+$savey" \
         || { echo "  the Save preset item was not highlighted"; return 1; }
     xdotool key Return
-    wait_for_shown "$app_pid" "$log" "Save preset" || return 1
-    local dialog_id="$shown_id"
-    wait_for_gone "$app_pid" "$log" menu || return 1
-    window_geometry "$dialog_id" || return 1
     # Where the menu was, and the preset box, which may still be catching up with the pointer that left it, can
     # change beneath the dialog before it paints.
+    local dialog_id
     png="$out/dialog-$theme.png"
-    wait_for_change "$app_pid" "$log" "$hover" "$png" "${ww}x${wh}+${wx}+${wy}" \
-        "$mx" "$my" $((mx + mw - 1)) $((my + mh - 1)) "$boxx0" "$boxy0" "$boxx1" "$boxy1" \
-        || { echo "  the save dialog was not painted"; return 1; }
+    wait_for_save_dialog "$app_pid" "$log" "$hover" "$png" \
+        "$mx" "$my" $((mx + mw - 1)) $((my + mh - 1)) "$boxx0" "$boxy0" "$boxx1" "$boxy1" || return 1
 
     # Bare body half-way down, clear of the name field on the left and on the right; the outline at the left edge
     # and the top edge.

@@ -4,12 +4,15 @@
 # one that only a fault reaches, and reaching it fails the test.
 
 fault_bound_s=120
+screen_width=1920
+screen_height=1200
 
 # start_display <work folder>: starts Xvfb on a free display number and exports DISPLAY once the server takes
 # connections. The caller's cleanup ends the server ($xvfb_pid).
 start_display() {
     local work="$1" end=$((SECONDS + fault_bound_s))
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     until [ -s "$work/display" ]; do
         if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
@@ -22,19 +25,31 @@ start_display() {
 }
 
 # begin_session <name>: a work folder ($work, /tmp/zuna-<name>-XXXXXX) and a display of its own, both taken down
-# when the script exits, with the program in $app_pid if one is still running.
+# when the script exits, with the program in $app_pid if one is still running and the window manager in $wm_pid if
+# one was started (tests/support/window_manager.sh).
 begin_session() {
     work="$(mktemp -d "/tmp/zuna-$1-XXXXXX")"
     xvfb_pid=""
     app_pid=""
+    wm_pid=""
     trap end_session EXIT
     start_display "$work"
 }
 
 end_session() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
+}
+
+# write_settings <home> <theme> <editor width>: the theme and the remembered editor width that the program starts
+# with in that HOME.
+write_settings() {
+    local settings="$1/Documents/Pelmora/ZUNA"
+    mkdir -p "$settings"
+    printf '%s' "$2" >"$settings/theme.txt"
+    printf '%s' "$3" >"$settings/window_ZUNA-ORVEL.txt"
 }
 
 # start_program <program> <home> <log>: starts the program in the background with <home> as its HOME and every
@@ -92,6 +107,20 @@ wait_for_gone() {
     done
 }
 
+# wait_for_focus <pid> <log> <id>: waits until the window holds the X input focus.
+wait_for_focus() {
+    local pid="$1" log="$2" want focus="" end=$((SECONDS + fault_bound_s))
+    want=$(printf '%d' "$3")
+    while :; do
+        program_gone "$pid" "$log" && return 1
+        focus="$(xdotool getwindowfocus 2>/dev/null)" && [ "$focus" = "$want" ] && return 0
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "window $3 did not get the input focus within $fault_bound_s s (focus: ${focus:-none})"; return 1
+        fi
+        sleep 0.1
+    done
+}
+
 # wait_for_window <pid> <log>: waits until the program has mapped its window; sets window_id.
 wait_for_window() {
     window_id=""
@@ -127,13 +156,17 @@ pixels() {
 wait_for_paint() {
     local pid="$1" log="$2" png="$3" end=$((SECONDS + fault_bound_s))
     shift 3
-    local bare colours painted
+    local bare colours painted barex barey
     while :; do
         program_gone "$pid" "$log" && return 1
         painted=0
         if window_geometry && import -window root "$png" 2>/dev/null; then
-            # The window sits in the middle of the screen: the top left corner is bare display.
-            bare="$(pixels "$png" 0 0)"
+            # The program's window is the only one on the display: the screen's corner farthest from its middle
+            # is bare display, wherever the program or a window manager placed it.
+            barex=0 barey=0
+            [ $((2 * wx + ww)) -lt "$screen_width" ] && barex=$((screen_width - 1))
+            [ $((2 * wy + wh)) -lt "$screen_height" ] && barey=$((screen_height - 1))
+            bare="$(pixels "$png" "$barex" "$barey")"
             colours="$(convert "$png" -crop "${ww}x${wh}+${wx}+${wy}" +repage -format %k info:)"
             if [ "${colours:-0}" -gt 1 ] && { [ $# -eq 0 ] || ! pixels "$png" "$@" | grep -qxF "$bare"; }; then
                 painted=1
@@ -222,3 +255,52 @@ editor_origin() {
 
 # at <origin> <design units> <scale>: the screen position of a design point (the 1100 x 700 editor's units).
 at() { awk -v o="$1" -v v="$2" -v s="$3" 'BEGIN { printf "%d", o + int(v * s) }'; }
+
+# header_points: the header's preset box (kit/Header.cpp: x = w - 368, 150 wide; y 28, 34 high) and menu button
+# (x = w - 56, 34 wide, at the same height) on screen, from the editor's place ($ox $oy $s, editor_origin). Sets
+# boxx boxy (the box's middle), boxx0 boxy0 boxx1 boxy1 (its corners) and gearx (the button's middle, at boxy).
+# shellcheck disable=SC2034 # read by the caller
+header_points() {
+    boxx=$(at "$ox" $((1100 - 368 + 150 / 2)) "$s") boxy=$(at "$oy" $((28 + 34 / 2)) "$s")
+    gearx=$(at "$ox" $((1100 - 56 + 34 / 2)) "$s")
+    boxx0=$(at "$ox" $((1100 - 368)) "$s") boxy0=$(at "$oy" 28 "$s")
+    boxx1=$(at "$ox" $((1100 - 368 + 150)) "$s") boxy1=$(at "$oy" $((28 + 34)) "$s")
+}
+
+# click <x> <y>: a real press and release of the left button there.
+click() { xdotool mousemove "$1" "$2" click 1; }
+
+# open_menu_at <pid> <log> <before png> <x> <y> <png>: clicks there, waits until the program shows its menu and has
+# painted it over what <before png> shows there, and leaves that capture in <png>; sets the menu's wx wy ww wh.
+open_menu_at() {
+    local pid="$1" log="$2" before="$3" png="$6"
+    click "$4" "$5"
+    wait_for_shown "$pid" "$log" menu || return 1
+    window_geometry "$shown_id" || return 1
+    wait_for_change "$pid" "$log" "$before" "$png" "${ww}x${wh}+${wx}+${wy}"
+}
+
+# save_rows: the preset menu's last two items, "Save preset..." above "Open presets folder", 18 pixel rows above
+# the menu's 2 pixel margin at the bottom of the menu at $wx $wy $ww $wh. Sets rowx (a quarter in, on the items'
+# text), edgex (just inside the right edge, clear of any text), savey and openy (the rows' middles).
+# shellcheck disable=SC2034 # read by the caller
+save_rows() {
+    rowx=$((wx + ww / 4)) edgex=$((wx + ww - 3))
+    openy=$((wy + wh - 2 - 9)) savey=$((wy + wh - 2 - 18 - 9))
+}
+
+# wait_for_save_dialog <pid> <log> <before png> <png> [<x0> <y0> <x1> <y1>]...: once "Save preset..." has been
+# chosen, waits until the program shows the save dialog, the menu has gone and the dialog has painted itself over
+# what <before png> shows there, outside the given rectangles (what may change beneath the dialog before it paints:
+# the menu's place, a control the pointer left). Leaves that capture in <png>; sets dialog_id and the dialog's wx wy
+# ww wh.
+wait_for_save_dialog() {
+    local pid="$1" log="$2" before="$3" png="$4"
+    shift 4
+    wait_for_shown "$pid" "$log" "Save preset" || return 1
+    dialog_id="$shown_id"
+    wait_for_gone "$pid" "$log" menu || return 1
+    window_geometry "$dialog_id" || return 1
+    wait_for_change "$pid" "$log" "$before" "$png" "${ww}x${wh}+${wx}+${wy}" "$@" \
+        || { echo "  the save dialog was not painted"; return 1; }
+}

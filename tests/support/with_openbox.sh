@@ -4,8 +4,8 @@
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/window_manager.sh"
-log="$(mktemp /tmp/zuna-openbox-XXXXXX.log)"
+wm_home="$(mktemp -d /tmp/zuna-openbox-XXXXXX)"
 wm_pid=""
-trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null; rm -f "$log"' EXIT
-start_openbox "$log" || exit 1
+trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null; rm -rf "$wm_home"' EXIT
+start_openbox "$wm_home" || exit 1
 "$@"
