@@ -69,19 +69,11 @@ close_menu() {
 
 run_case() {
     local theme="$1"
-    local home="$work/home-$theme"
-    local presets="$home/Documents/Pelmora/ZUNA-ORVEL/Presets"
-    write_settings "$home" "$theme" "$width"
-
     # Palette: the menus' and dialog's body.
     if [ "$theme" = dark ]; then body=(11 16 24); else body=(255 255 255); fi
 
-    log="$work/app-$theme.log"
     shot="$work/shot-$theme.png"
-    start_program "$app" "$home" "$log"
-    app_pid=$program_pid
-    wait_for_window "$app_pid" "$log" || return 1
-    window_geometry || return 1
+    start_themed "$theme" "$width" || return 1
 
     # The header's preset box and menu button.
     local s border ox oy
@@ -135,12 +127,7 @@ run_case() {
     # Escape cancels: the dialog goes and, once the program has ended, no preset was written.
     xdotool key Escape
     wait_for_gone "$app_pid" "$log" "Save preset" || return 1
-    quit_program "$app_pid"
-    local status=$?
-    [ "$status" -ne 124 ] && app_pid=""
-    if [ "$status" -ne 0 ]; then
-        echo "  the program did not close normally (exit status $status)"; ok=0
-    fi
+    end_program || ok=0
     local written
     written="$(find "$presets" -type f 2>/dev/null)"
     if [ -n "$written" ]; then
@@ -156,10 +143,4 @@ run_case() {
     fi
 }
 
-failures=0
-# A case that cannot get as far as its checks (the program exited, or a wait reached its fault bound) ends the run.
-for theme in dark light; do
-    run_case "$theme" || { echo "FAIL $theme"; exit 1; }
-done
-
-[ "$failures" -eq 0 ]
+run_themes run_case

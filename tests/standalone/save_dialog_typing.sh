@@ -184,18 +184,11 @@ look_case() {
 
 run_theme() {
     theme="$1"
-    local home="$work/home-$theme"
-    presets="$home/Documents/Pelmora/ZUNA-ORVEL/Presets"
-    write_settings "$home" "$theme" "$width"
     # Palette: the name field's fill (the dialog's body in the dark theme).
     if [ "$theme" = dark ]; then field=(11 16 24); else field=(238 241 247); fi
 
-    log="$work/app-$theme.log"
     shot="$work/shot.png"
-    start_program "$app" "$home" "$log"
-    app_pid=$program_pid
-    wait_for_window "$app_pid" "$log" || return 1
-    window_geometry || return 1
+    start_themed "$theme" "$width" || return 1
     local shown="$ww x $wh at $wx,$wy"
 
     # The window's own title bar and border, drawn by the program, under openbox too: it asks for no frame.
@@ -222,12 +215,8 @@ run_theme() {
         echo "  (no capture of the dialog with a name typed: a save above failed)"
     fi
 
-    quit_program "$app_pid"
-    local status=$?
-    [ "$status" -ne 124 ] && app_pid=""
-    if [ "$status" -ne 0 ]; then
-        echo "FAIL $mode $theme: the program did not close normally (exit status $status)"
-        failures=$((failures + 1))
+    if ! end_program; then
+        echo "FAIL $mode $theme"; failures=$((failures + 1))
     fi
     if [ "$(preset_files)" != "$kept" ]; then
         echo "FAIL $mode $theme: the dialog closed with Escape saved: $(preset_files)"
@@ -235,10 +224,4 @@ run_theme() {
     fi
 }
 
-failures=0
-# A case that cannot get as far as its checks (the program exited, or a wait reached its fault bound) ends the run.
-for theme in dark light; do
-    run_theme "$theme" || { echo "FAIL $mode $theme"; exit 1; }
-done
-
-[ "$failures" -eq 0 ]
+run_themes run_theme "$mode"

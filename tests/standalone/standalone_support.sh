@@ -52,6 +52,21 @@ write_settings() {
     printf '%s' "$3" >"$settings/window_ZUNA-ORVEL.txt"
 }
 
+# start_themed <theme> <editor width>: starts the program $app with a HOME of its own under $work, holding that theme
+# and remembered width, and waits until its window is mapped; sets home, presets (the presets folder in it), log,
+# app_pid and the window's wx wy ww wh.
+# shellcheck disable=SC2034 # read by the caller
+start_themed() {
+    home="$work/home-$1"
+    presets="$home/Documents/Pelmora/ZUNA-ORVEL/Presets"
+    log="$work/app-$1.log"
+    write_settings "$home" "$1" "$2"
+    start_program "$app" "$home" "$log"
+    app_pid=$program_pid
+    wait_for_window "$app_pid" "$log" || return 1
+    window_geometry
+}
+
 # start_program <program> <home> <log>: starts the program in the background with <home> as its HOME and every
 # XDG folder inside it; sets program_pid.
 start_program() {
@@ -220,6 +235,29 @@ quit_program() {
         sleep 0.1
     done
     wait "$pid"
+}
+
+# end_program: asks the program in $app_pid to quit (quit_program) and clears app_pid once it has exited; false, and
+# says so, unless it closed normally.
+end_program() {
+    quit_program "$app_pid"
+    local status=$?
+    [ "$status" -ne 124 ] && app_pid=""
+    [ "$status" -eq 0 ] && return 0
+    echo "  the program did not close normally (exit status $status)"
+    return 1
+}
+
+# run_themes <function> [<label>]: runs the function for the dark theme and then the light one; a failed check counts
+# in $failures, and a theme that cannot get as far as its checks (the program exited, or a wait reached its fault
+# bound) ends the run. True when no check failed.
+run_themes() {
+    failures=0
+    local theme
+    for theme in dark light; do
+        "$1" "$theme" || { echo "FAIL ${2:+$2 }$theme"; exit 1; }
+    done
+    [ "$failures" -eq 0 ]
 }
 
 # check <png> <what> <x> <y> <r> <g> <b> <tolerance>: the pixel's colour within the tolerance on every channel, or

@@ -1,0 +1,219 @@
+// The save dialog typed into at once, with real input through the X server, as a host shows it: the host's own
+// text field beside the editor has the keyboard focus first; the preset menu's save item is chosen with the keys or
+// with a click; the dialog then holds the X input focus, and a name typed at once and Return save the preset under
+// that name, while none of those keys reach the host's field. Runs on displays of its own, bare (host_save_dialog)
+// and under a window manager (host_save_dialog_openbox); the screens it read are kept in host_look_shots/bare/ and
+// host_look_shots/openbox/.
+#include "HostScreenFixture.h"
+
+using namespace screenlook;
+using namespace xscreen;
+
+namespace
+{
+// The framework's popup menu ignores a button released within this long after its window was created.
+constexpr juce::uint32 menuIgnoresReleasesMs = 250;
+
+enum class Choice
+{
+    keys,
+    click
+};
+
+struct SaveCase
+{
+    const char* theme;
+    Choice choice;
+    const char* name; // typed into the dialog
+};
+
+std::string caseName (const SaveCase& c)
+{
+    return std::string (c.theme) + (c.choice == Choice::keys ? "_keys" : "_click");
+}
+
+void PrintTo (const SaveCase& c, std::ostream* os)
+{
+    *os << caseName (c);
+}
+
+// A window of the host's own: a text field, as a DAW's track name.
+struct TrackNameWindow : juce::Component
+{
+    TrackNameWindow()
+    {
+        setOpaque (true);
+        addAndMakeVisible (field);
+        setSize (320, 60);
+    }
+    void resized() override
+    {
+        field.setBounds (getLocalBounds().reduced (10));
+    }
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::darkgrey);
+    }
+
+    juce::TextEditor field;
+};
+
+class HostSaveDialog : public HostScreenFixture, public testing::WithParamInterface<SaveCase>
+{
+protected:
+    void SetUp() override
+    {
+        HostScreenFixture::SetUp();
+        useTheme (GetParam().theme);
+    }
+
+    void TearDown() override
+    {
+        // A dialog a failed case left open goes before the plug-in is unloaded.
+        if (const auto dialog = viewableWindowNamed ("Save preset"))
+        {
+            pressKey (*dialog, "Escape");
+            EXPECT_TRUE (waitUntilGone (dialog->id));
+        }
+        trackName.reset();
+        HostScreenFixture::TearDown();
+    }
+
+    juce::String shot (const char* what) const
+    {
+        return juce::String ("save-") + caseName (GetParam()) + "-" + what;
+    }
+
+    // The host's window with its field, beside the editor, once it is viewable where the host put it.
+    testing::AssertionResult showTrackName (juce::Component& editor)
+    {
+        trackName = std::make_unique<TrackNameWindow>();
+        trackName->setTopLeftPosition (editor.getScreenBounds().getRight() + 40, editor.getScreenY());
+        trackName->addToDesktop (0);
+        trackName->setVisible (true);
+        const auto id = xIdOf (*trackName);
+        const auto placed = [&]
+        {
+            const auto window = windowWithId (id);
+            return window && window->area == trackName->getScreenBounds() && isViewable (id);
+        };
+        if (waitUntil (placed))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the host's field window is not shown";
+    }
+
+    // Clicks into the host's field and, once the field has the keyboard focus and its window the X input focus,
+    // types `text` with real input; the field's text once it ends with `text` (as last seen when it never does).
+    juce::String typeIntoTrackName (const juce::String& text)
+    {
+        auto& field = trackName->field;
+        const auto id = xIdOf (*trackName);
+        clickAt (field.getScreenBounds().getCentre());
+        if (!waitUntil ([&] { return field.hasKeyboardFocus (false) && inputFocus() == id; }))
+        {
+            ADD_FAILURE() << "the host's field " << (field.hasKeyboardFocus (false) ? "has" : "has not")
+                          << " the keyboard focus, the X input focus is on " << inputFocus() << ", not " << id;
+            return field.getText();
+        }
+        xdotool ({"type", text});
+        waitUntil ([&] { return field.getText().endsWith (text); });
+        return field.getText();
+    }
+
+    // Opens the preset menu with a click and chooses its save item as the case says, with real input.
+    void chooseSaveItem (juce::Component& editor)
+    {
+        clickAt (presetBox (editor));
+        const auto menu = waitForPainted ("menu", shot ("menu"), menuLooks);
+        ASSERT_TRUE (menu);
+
+        if (GetParam().choice == Choice::keys)
+        {
+            // The menu takes keys from whichever of the plug-in's windows holds the X input focus: its view took it
+            // with the click, the menu's own window takes it as it shows. With nothing highlighted Up goes to the
+            // last item, "Open presets folder"; the one before it is the save item (the folder holds no presets of
+            // the user's, so the menu lists none).
+            const auto view = pluginView (editor);
+            ASSERT_TRUE (view);
+            const auto focus = inputFocus();
+            ASSERT_TRUE (focus == view->id || focus == menu->window.id)
+                << "the X input focus is on " << focus << ", not the plug-in's view " << view->id << " or menu "
+                << menu->window.id << ": keys would not reach the menu";
+            xdotool ({"key", "Up", "Up", "Return"});
+        }
+        else
+        {
+            const auto item = lastButOneItem (shot ("menu"), *menu);
+            ASSERT_TRUE (item) << "the preset menu shows fewer than two rows of text (" << shot ("menu") << ".png)";
+            // The menu's window was created before the test first saw it painted: once the framework's bound has
+            // passed since then, it takes the click however slowly the plug-in runs. Not a wait for an outcome.
+            testloop::pumpUntil (
+                [&] { return juce::Time::getMillisecondCounter() > menu->seenAtMs + menuIgnoresReleasesMs; });
+            xdotool ({"mousemove", juce::String (item->x), juce::String (item->y), "click", "1"});
+        }
+        EXPECT_TRUE (waitUntilGone (menu->window.id)) << "the preset menu stays open";
+    }
+
+    // Waits until the plug-in has painted what the keys just typed did: the dialog changed, its field's selection
+    // gone; the screen is kept for a person to look at. The plug-in runs on the host's message thread, which was
+    // waiting for xdotool while the keys came, so it takes them all in at once: what it paints first shows them all.
+    bool showsTyped (const Shown& dialog)
+    {
+        const auto area = dialog.window.area;
+        const auto before = captureScreen (shot ("dialog-keys-sent"));
+        return waitUntil (
+            [&]
+            {
+                const auto screen = captureScreen (shot ("dialog-typed"));
+                return !sameIn (screen, before, area) && !showsSelection (lookOf (screen, area));
+            });
+    }
+
+    juce::StringArray savedPresets() const
+    {
+        juce::StringArray names;
+        for (const auto& file : presetsFolder().findChildFiles (juce::File::findFiles, true, "*"))
+            names.add (file.getRelativePathFrom (presetsFolder()));
+        return names;
+    }
+
+    std::unique_ptr<TrackNameWindow> trackName;
+};
+
+TEST_P (HostSaveDialog, NameTypedAtOnceNamesThePresetAndNoKeyReachesTheHost)
+{
+    const juce::String name (GetParam().name);
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (showTrackName (*editor));
+    ASSERT_EQ (typeIntoTrackName ("vox"), "vox");
+
+    chooseSaveItem (*editor);
+    if (HasFatalFailure())
+        return;
+
+    const auto dialog = waitForPainted ("Save preset", shot ("dialog"), dialogLooks);
+    ASSERT_TRUE (dialog);
+    ASSERT_TRUE (waitUntil ([&] { return inputFocus() == dialog->window.id; }))
+        << "the X input focus is on " << inputFocus() << ", not the save dialog " << dialog->window.id;
+    xdotool ({"type", name});
+    EXPECT_TRUE (showsTyped (*dialog)) << "the dialog does not show what was typed (" << shot ("dialog-typed")
+                                       << ".png)";
+    xdotool ({"key", "Return"});
+
+    EXPECT_TRUE (waitUntilGone (dialog->window.id)) << "the save dialog stays open after Return";
+    EXPECT_TRUE (waitUntil ([&] { return !savedPresets().isEmpty(); })) << "nothing saved";
+    EXPECT_EQ (savedPresets().joinIntoString (", "), name + ".zunap");
+
+    // Typed into once more: the host has handled every key the server sent it before these, and none of them
+    // reached its field.
+    EXPECT_EQ (typeIntoTrackName ("."), "vox.");
+}
+
+INSTANTIATE_TEST_SUITE_P (ThemesAndChoices, HostSaveDialog,
+                          testing::Values (SaveCase{"dark", Choice::keys, "Dark keys 1"},
+                                           SaveCase{"dark", Choice::click, "Dark click 2"},
+                                           SaveCase{"light", Choice::keys, "Light keys 3"},
+                                           SaveCase{"light", Choice::click, "Light click 4"}),
+                          [] (const testing::TestParamInfo<SaveCase>& info) { return caseName (info.param); });
+} // namespace
