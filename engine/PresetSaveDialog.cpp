@@ -1,6 +1,12 @@
 // The save dialog's texts, field and buttons, laid out with its own look-and-feel.
 #include "engine/PresetSaveDialog.h"
 
+namespace
+{
+const char* const saveText = "SAVE";
+const char* const cancelText = "CANCEL";
+} // namespace
+
 PresetSaveDialog::PresetSaveDialog (const juce::String& initialName, juce::Component* centredOn,
                                     std::unique_ptr<juce::LookAndFeel> look)
     : DialogLookAndFeel{std::move (look)}, juce::AlertWindow ("Save preset",
@@ -13,22 +19,19 @@ PresetSaveDialog::PresetSaveDialog (const juce::String& initialName, juce::Compo
         setLookAndFeel (ownedLook.get());
 
     addTextEditor (nameField, initialName, {}, false);
-    // The window gives its field a combo box's outline of its own; the field's own outline colours apply instead.
     if (auto* field = getTextEditor (nameField))
+    {
+        // The window gives its field a combo box's outline of its own; the field's own outline colours apply instead.
         field->removeColour (juce::TextEditor::outlineColourId);
+        // First in the focus order, before the buttons, which the window gives an order of their own: whenever the
+        // window is given the keyboard focus (opening, or activated again by the window manager), the field takes
+        // it, with its text selected. Tab goes on to SAVE and CANCEL and round again.
+        field->setExplicitFocusOrder (1);
+    }
 
-    addButton ("SAVE", saveResult, juce::KeyPress (juce::KeyPress::returnKey));
-    addButton ("CANCEL", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    // The window gives its buttons a focus order of their own, which would put them before the field: whenever the
-    // window is given the keyboard focus (opening, or activated again by the window manager), the field takes it,
-    // with its text selected. Tab goes on to SAVE and CANCEL and round again.
-    int order = 1;
-    if (auto* field = getTextEditor (nameField))
-        field->setExplicitFocusOrder (order++);
-    for (const auto* buttonName : {"SAVE", "CANCEL"})
-        for (auto* child : getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child);
-                button != nullptr && button->getName() == buttonName)
-                button->setExplicitFocusOrder (order++);
+    addButton (saveText, saveResult, juce::KeyPress (juce::KeyPress::returnKey));
+    addButton (cancelText, cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            button->setExplicitFocusOrder (button->getName() == saveText ? 2 : 3);
 }

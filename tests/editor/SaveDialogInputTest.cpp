@@ -105,7 +105,11 @@ TEST_F (SaveDialogInput, KeysTypedAtOnceAndReturnSaveTheTypedName)
 
 TEST_F (SaveDialogInput, TabGoesRoundTheFieldAndTheButtons)
 {
-    const auto focusedName = [] { return juce::Component::getCurrentlyFocusedComponent()->getName(); };
+    const auto focusedName = []
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr ? focused->getName() : juce::String ("nothing");
+    };
     for (const auto* expected : {"SAVE", "CANCEL", "name"})
     {
         press (juce::KeyPress::tabKey);

@@ -2,11 +2,6 @@
 
 namespace
 {
-juce::File themeFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Pelmora/ZUNA/theme.txt");
-}
-
 // A header control's centre on the screen, from its place in design units.
 juce::Point<int> onScreen (juce::Component& editor, juce::Rectangle<int> designArea)
 {
@@ -26,8 +21,9 @@ void HostScreenFixture::SetUp()
 
 void HostScreenFixture::useTheme (const char* theme)
 {
-    themeFile().getParentDirectory().createDirectory();
-    ASSERT_TRUE (themeFile().replaceWithText (theme));
+    const auto themeFile = documents().getChildFile ("Pelmora/ZUNA/theme.txt");
+    themeFile.getParentDirectory().createDirectory();
+    ASSERT_TRUE (themeFile.replaceWithText (theme));
 }
 
 juce::File HostScreenFixture::documents()
