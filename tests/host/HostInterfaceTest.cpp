@@ -106,3 +106,64 @@ TEST_F (HostFixture, ProcessesMonoAndStereoBlocks)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
     }
 }
+
+TEST_F (HostFixture, TextsReadBackThroughTheController)
+{
+    const auto& params = plugin->getParameters();
+    ASSERT_GE (params.size(), 10);
+    auto named = [&] (const juce::String& name) -> juce::AudioProcessorParameter*
+    {
+        for (int i = 0; i < 10; ++i)
+            if (params[i]->getName (100) == name)
+                return params[i];
+        return nullptr;
+    };
+    constexpr int anyLength = 128;
+    auto readBack = [&] (juce::AudioProcessorParameter& p, const juce::String& text)
+    { return p.getText (p.getValueForText (text), anyLength); };
+
+    // The texts shown along each parameter's travel read back to themselves; the positions lie closer than the
+    // steps of "freq" anywhere on its skewed travel, so every text is met.
+    constexpr int positions = 30000;
+    for (int i = 0; i < 10; ++i)
+    {
+        int wrong = 0;
+        juce::String examples;
+        for (int k = 0; k <= positions; ++k)
+        {
+            const auto shown = params[i]->getText ((float)k / (float)positions, anyLength);
+            const auto back = readBack (*params[i], shown);
+            if (back != shown && wrong++ < 5)
+                examples << "\"" << shown << "\" reads as \"" << back << "\"; ";
+        }
+        EXPECT_EQ (wrong, 0) << params[i]->getName (100) << ": " << examples;
+    }
+
+    struct Typed
+    {
+        const char* name;
+        juce::String typed, shown;
+    };
+    const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+    const Typed cases[] = {
+        {"Frequency", "7.1k", "7.10 kHz"},
+        {"Frequency", "7100", "7.10 kHz"},
+        {"Frequency", "10.00 kHz", "10.00 kHz"},
+        {"Frequency", "99 kHz", "16.0 kHz"},
+        {"Width", "1,5 oct", "1.50 oct"},
+        {"Smooth", "33", "33 %"},
+        {"Range", "-6 dB", minus + "6 dB"},
+        {"Range", "6", minus + "6 dB"},
+        {"Range", minus + "12 dB", minus + "12 dB"},
+        {"Speed", "fast", "FAST"},
+        {"Speed", "Medium", "MEDIUM"},
+        {"Mix", "none", "100 %"},
+        {"Mode", "SOFT", "SOFT"},
+    };
+    for (const auto& c : cases)
+    {
+        auto* p = named (c.name);
+        ASSERT_NE (p, nullptr) << c.name;
+        EXPECT_EQ (readBack (*p, c.typed), c.shown) << c.name << " \"" << c.typed << "\"";
+    }
+}
