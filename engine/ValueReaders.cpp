@@ -6,8 +6,7 @@ constexpr juce::juce_wchar minusSign = 0x2212;
 constexpr juce::juce_wchar noBreakSpace = 0x00a0;
 constexpr juce::juce_wchar narrowNoBreakSpace = 0x202f;
 
-// The text as the readers compare and scan it: no spaces, lower case, a hyphen for the minus sign and a point for a
-// decimal comma.
+// The text as the readers compare and scan it: no spaces, lower case, a hyphen for the minus sign.
 juce::String compact (const juce::String& text)
 {
     juce::String out;
@@ -17,9 +16,7 @@ juce::String compact (const juce::String& text)
         const auto c = *p;
         if (juce::CharacterFunctions::isWhitespace (c) || c == noBreakSpace || c == narrowNoBreakSpace)
             continue;
-        out += c == minusSign ? juce::juce_wchar ('-')
-               : c == ','     ? juce::juce_wchar ('.')
-                              : juce::CharacterFunctions::toLowerCase (c);
+        out += c == minusSign ? juce::juce_wchar ('-') : juce::CharacterFunctions::toLowerCase (c);
     }
     return out;
 }
@@ -41,7 +38,7 @@ std::optional<Number> leadingNumber (const juce::String& compacted)
         ++p;
     }
 
-    juce::String digits;
+    const auto start = p;
     bool point = false, anyDigit = false;
     for (; !p.isEmpty(); ++p)
     {
@@ -52,12 +49,11 @@ std::optional<Number> leadingNumber (const juce::String& compacted)
             point = true;
         else
             break;
-        digits += c;
     }
 
     if (!anyDigit)
         return std::nullopt;
-    return Number{sign * digits.getDoubleValue(), juce::String (p)};
+    return Number{sign * juce::String (start, p).getDoubleValue(), juce::String (p)};
 }
 
 std::optional<float> plainNumber (const juce::String& text)

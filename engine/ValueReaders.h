@@ -7,8 +7,7 @@
 #include <optional>
 
 // Each reader takes the number at the start of the text in the parameter's own unit, with or without that unit, in
-// any letter case and spacing, with an ASCII hyphen or a minus sign, and a decimal point or comma; nothing when the
-// text holds no number.
+// any letter case and spacing, with an ASCII hyphen or a minus sign; nothing when the text holds no number.
 std::optional<float> readFrequency (const juce::String& text); // Hz; "k" or "kHz" after the number for kilohertz
 std::optional<float> readOctaves (const juce::String& text);
 std::optional<float> readPercent (const juce::String& text);

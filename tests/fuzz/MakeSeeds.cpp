@@ -2,7 +2,7 @@
 // factory preset, user presets with all ten values), states saved from several parameter sets and preset names,
 // and the same documents as other editors and hosts leave them: LF line ends, comments, CDATA, character
 // references, single quotes, a byte-order mark in a preset file.
-// Usage: fuzz_seeds <state folder> <preset file folder>
+// Usage: fuzz_seeds <state folder> <preset file folder> <value text folder>
 #include "FuzzSupport.h"
 #include "engine/StateFraming.h"
 #include "support/FramedState.h"
@@ -40,7 +40,8 @@ void write (const juce::File& folder, const juce::String& name, const void* data
     const auto file = folder.getChildFile (name);
     if (!file.replaceWithData (data, size))
         std::abort();
-    requireAccepted (file);
+    if (file.hasFileExtension ("zunap;bin"))
+        requireAccepted (file);
 }
 
 void write (const juce::File& folder, const juce::String& name, const juce::String& text)
@@ -89,16 +90,31 @@ void applyValues (OrvelProcessor& processor, std::initializer_list<float> normal
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::fprintf (stderr, "usage: fuzz_seeds <state folder> <preset file folder>\n");
+        std::fprintf (stderr, "usage: fuzz_seeds <state folder> <preset file folder> <value text folder>\n");
         return 2;
     }
     auto& processor = fuzzsupport::processor();
     const juce::File stateFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const juce::File presetFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    const juce::File textFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
     stateFolder.createDirectory();
     presetFolder.createDirectory();
+    textFolder.createDirectory();
+
+    // Value texts as a host hands them over (UTF-16): what every parameter shows along its travel.
+    int textSeed = 0;
+    for (auto* parameter : processor.getParameters())
+    {
+        for (int i = 0; i <= 20; ++i)
+        {
+            const auto text = parameter->getText ((float)i / 20.0f, 1024);
+            const auto utf16 = text.toUTF16();
+            write (textFolder, "text-" + juce::String (textSeed++), utf16.getAddress(),
+                   juce::CharPointer_UTF16::getBytesRequiredFor (text.getCharPointer()));
+        }
+    }
 
     // Every factory preset, saved as a user preset file and as a state.
     for (int i = 0; i < processor.getNumPrograms(); ++i)
