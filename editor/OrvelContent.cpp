@@ -69,7 +69,8 @@ OrvelContent::OrvelContent (OrvelProcessor& owner, std::function<void()> onTheme
 
     header.themeToggle.onChange = std::move (onThemeChanged);
 
-    // Later program changes or state restores from the host show only after the editor's own preset actions.
+    // The count first: a change made meanwhile shows at the next tick.
+    shownNameChanges = processor.presets.currentName.getChangeCount();
     header.presetBox.setName (processor.presets.currentName);
 
     header.presetBox.onClick = [this] { openPresetMenu(); };
@@ -184,6 +185,15 @@ void OrvelContent::tick()
 
     // A fixed scale, whatever "range" is: the readout and the display's strip are the ones that follow it.
     grMeter.setLevels (grDisplay / reductionMeterScaleDb, -1.0f);
+
+    // The current preset also changes outside the editor (a host's program change or state restore, on any
+    // thread); the name is read again only when it was assigned since, and the box repaints only when it differs.
+    const auto nameChanges = processor.presets.currentName.getChangeCount();
+    if (nameChanges != shownNameChanges)
+    {
+        shownNameChanges = nameChanges;
+        header.presetBox.setName (processor.presets.currentName);
+    }
 }
 
 juce::String OrvelContent::smoothValueText (float value)

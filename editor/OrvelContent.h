@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 
 class OrvelProcessor;
@@ -49,7 +50,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Carries what the audio side published since the last tick into the display, readout and meters.
+    // Carries what the audio side published since the last tick into the display, readout and meters, and a new
+    // current preset name into the preset box.
     void tick();
 
     static juce::String smoothValueText (float value);
@@ -99,6 +101,9 @@ public:
     int outHoldTicks = 0;
 
 private:
+    // The current name's change count when the preset box last took the name.
+    std::uint32_t shownNameChanges = 0;
+
     // The preset menu and the editor menu while open; they go with the content.
     zuna::OpenMenus menus;
 

@@ -98,15 +98,27 @@ void PresetManager::stepPreset (int delta)
     if (total == 0)
         return;
 
+    const auto wrap = [total] (juce::int64 position) { return (int)(((position % total) + total) % total); };
+
     const auto current = getCurrentIndex (files);
     // Widened so that a huge delta cannot overflow on its way into the wrap-around.
-    const auto target = current >= 0 ? (juce::int64)current + delta : (juce::int64)0;
-    const auto index = (int)(((target % total) + total) % total);
+    auto index = wrap (current >= 0 ? (juce::int64)current + delta : (juce::int64)0);
 
-    if (index < numFactory)
-        applyFactoryPreset (index);
-    else
-        loadUserPreset (files[index - numFactory]);
+    // A user file that does not load is stepped over: from where the step landed, one place at a time in the
+    // step's direction (forwards for a step of 0 or from an unknown name), so +3 onto a broken file goes on to the
+    // first entry after it that loads. Factory presets always load, so this ends within one lap; the name and the
+    // parameters change only to the entry that loads.
+    const auto direction = delta < 0 && current >= 0 ? -1 : 1;
+    for (int tried = 0; tried < total; ++tried, index = wrap ((juce::int64)index + direction))
+    {
+        if (index < numFactory)
+        {
+            applyFactoryPreset (index);
+            return;
+        }
+        if (loadUserPreset (files[index - numFactory]))
+            return;
+    }
 }
 
 juce::File PresetManager::getPresetsFolder()

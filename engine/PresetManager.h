@@ -22,6 +22,8 @@ public:
 
     // Position of the current preset in the list of factory presets followed by these user files, or -1.
     int getCurrentIndex (const juce::Array<juce::File>& userFiles) const;
+    // Moves delta places through that list, wrapping around, and applies or loads the entry there, stepping over
+    // user files that do not load.
     void stepPreset (int delta);
 
     static juce::File getPresetsFolder();

@@ -23,6 +23,42 @@ bool holdsZeroCharacter (const juce::MemoryBlock& bytes)
 
     return size > 0 && std::memchr (data, 0, size) != nullptr;
 }
+
+// A code point that belongs to the character before it: a combining mark, a variation selector, the zero-width
+// joiner, an emoji skin-tone modifier or a tag character.
+bool extendsThePrevious (juce::juce_wchar c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+           c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// The longest start of the text that takes at most maxBytes of UTF-8, cut between whole code points and not
+// inside a sequence that draws as one character (a letter with its marks, an emoji with its modifiers or joined
+// to the next) unless the whole start is one.
+juce::String startWithinBytes (const juce::String& text, int maxBytes)
+{
+    juce::Array<juce::juce_wchar> characters;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        characters.add (p.getAndAdvance());
+
+    int kept = 0;
+    for (int bytes = 0; kept < characters.size(); ++kept)
+    {
+        bytes += (int)juce::CharPointer_UTF8::getBytesRequiredFor (characters[kept]);
+        if (bytes > maxBytes)
+            break;
+    }
+
+    // A text that is one such sequence throughout is cut between code points all the same.
+    const auto wholeCodePoints = kept;
+    if (kept < characters.size())
+        while (kept > 0 && (extendsThePrevious (characters[kept]) || characters[kept - 1] == 0x200D))
+            --kept;
+
+    return text.substring (0, kept > 0 ? kept : wholeCodePoints);
+}
 } // namespace
 
 namespace UserPresetFile
@@ -91,7 +127,20 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 
 juce::String makeLegalName (const juce::String& typedName)
 {
-    return juce::File::createLegalFileName (typedName.trim());
+    const auto name = juce::File::createLegalFileName (typedName.trim());
+    if ((int)name.getNumBytesAsUTF8() <= maxNameBytes)
+        return name;
+
+    // The framework's rule for the last dot, as it cuts to 128 characters: the part from a dot within the last 11
+    // characters is kept whole, and the part before it is cut.
+    const auto length = name.length();
+    const auto lastDot = name.lastIndexOfChar ('.');
+    if (lastDot > juce::jmax (0, length - 12))
+    {
+        const auto tail = name.substring (lastDot);
+        return startWithinBytes (name.substring (0, lastDot), maxNameBytes - (int)tail.getNumBytesAsUTF8()) + tail;
+    }
+    return startWithinBytes (name, maxNameBytes);
 }
 
 bool write (const juce::XmlElement& document, const juce::File& target)

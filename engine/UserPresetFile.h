@@ -3,6 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace UserPresetFile
 {
 inline constexpr const char* extension = ".zunap";
@@ -26,7 +28,18 @@ juce::Array<juce::File> listFiles();
 // otherwise null.
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
-// The typed name trimmed and made a legal file name; empty when nothing usable is left.
+// The platform's limit on the bytes of one file name: 255 bytes of UTF-8 on Linux and macOS. (Windows counts 255
+// UTF-16 units, which a name of at most 255 UTF-8 bytes never exceeds.)
+inline constexpr int maxFileNameBytes = 255;
+// What juce::TemporaryFile adds to the target's name for the file that it writes first: "_temp" and up to eight
+// hexadecimal digits, before the extension.
+inline constexpr int temporarySuffixBytes = 5 + 8;
+// The longest legal name in UTF-8 bytes: the preset file and its temporary sibling both stay within the limit.
+inline constexpr int maxNameBytes =
+    maxFileNameBytes - temporarySuffixBytes - (int)std::char_traits<char>::length (extension);
+
+// The typed name trimmed and made a legal file name, cut at a whole character to at most maxNameBytes (keeping
+// the part from its last dot when that dot lies within its last 11 characters); empty when nothing usable is left.
 juce::String makeLegalName (const juce::String& typedName);
 
 // Writes the document with the default XML text format to a temporary file beside the target, which then replaces

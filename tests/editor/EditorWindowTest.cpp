@@ -1,8 +1,11 @@
 // The editor window: what createEditor builds, the plug-in's accents, the theme switch across two
-// editors in one process, the tick reaching the content, and the window width written on closing.
+// editors in one process, the tick reaching the content, the preset box following the current preset, and the
+// window width written on closing.
 #include "EditorTestSupport.h"
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 using namespace editortest;
 
@@ -66,6 +69,73 @@ TEST_F (EditorWindowTest, EveryTimerTickRunsTheContentTick)
     // And the timer itself drives it.
     processorA.engine.gainReductionDb.store (0.0f);
     EXPECT_TRUE (pumpUntil ([&] { return editor->getContent().grDisplay < 6.0f * 0.85f; })) << "the timer never ticked";
+}
+
+// A host changes the program or restores a state on a thread of its own while the editor is open: the box shows
+// the new name after the next tick.
+TEST_F (EditorWindowTest, PresetBoxFollowsProgramChangesAndStateRestoresFromTheHostsThread)
+{
+    auto editor = openEditor (processorA);
+    ASSERT_NE (editor, nullptr);
+    auto& box = editor->getContent().header.presetBox;
+
+    processorB.setCurrentProgram (4);
+    juce::MemoryBlock podcastState;
+    processorB.getStateInformation (podcastState);
+    processorB.presets.currentName = "Mine";
+    juce::MemoryBlock userState;
+    processorB.getStateInformation (userState);
+
+    const auto onHostThread = [] (std::function<void()> call) { std::thread (std::move (call)).join(); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"program change", [&] { processorA.setCurrentProgram (3); }, "Harsh Mic"},
+        {"state restore", [&] { processorA.setStateInformation (podcastState.getData(), (int)podcastState.getSize()); },
+         "Podcast Voice"},
+        {"restore of a user preset's state",
+         [&] { processorA.setStateInformation (userState.getData(), (int)userState.getSize()); }, "Mine"},
+        {"program change to the first", [&] { processorA.setCurrentProgram (0); }, "Default"},
+    };
+    for (const auto& c : cases)
+    {
+        onHostThread (c.change);
+        ASSERT_EQ (processorA.presets.currentName.get(), c.shown) << c.what;
+        editor->timerCallback();
+        EXPECT_TRUE (presetBoxShows (box, c.shown)) << c.what;
+    }
+
+    // And the editor's own timer brings it there.
+    onHostThread ([&] { processorA.setCurrentProgram (8); });
+    EXPECT_TRUE (pumpUntil ([&] { return presetBoxShows (box, "Classic Broadband"); })) << "the box kept its name";
+}
+
+TEST_F (EditorWindowTest, AnUnchangedPresetNameCostsTheBoxNoRepaint)
+{
+    auto editor = openEditor (processorA);
+    ASSERT_NE (editor, nullptr);
+    auto& box = editor->getContent().header.presetBox;
+    editor->timerCallback();
+    RepaintCounter repaints (box);
+
+    for (int i = 0; i < 5; ++i)
+        editor->timerCallback();
+    EXPECT_EQ (repaints.count, 0);
+
+    // The host selects the program that is already current: the name is assigned again, but is the same.
+    processorA.setCurrentProgram (0);
+    editor->timerCallback();
+    EXPECT_EQ (repaints.count, 0);
+
+    processorA.setCurrentProgram (2);
+    for (int i = 0; i < 3; ++i)
+        editor->timerCallback();
+    EXPECT_EQ (repaints.count, 1) << "a new name repaints the box once";
+    EXPECT_TRUE (presetBoxShows (box, "Male Rap"));
 }
 
 TEST_F (EditorWindowTest, TwoEditorsShowThePluginAccentAndAThemeSwitchRepaintsOnlyItsOwn)

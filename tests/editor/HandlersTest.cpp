@@ -110,6 +110,39 @@ TEST_F (HandlersTest, ANameThatMatchesNoPresetStepsToDefaultWhicheverArrow)
     }
 }
 
+TEST_F (HandlersTest, ArrowsStepPastAPresetFileThatDoesNotLoad)
+{
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Pelmora/ZUNA-ORVEL/Presets");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Broken.zunap").replaceWithText ("this is not xml"));
+    ASSERT_TRUE (folder.getChildFile ("Zed.zunap")
+                     .replaceWithText ("<ZUNAPRESET product=\"ZUNA-ORVEL\"><P id=\"freq\" v=\"3000\"/></ZUNAPRESET>"));
+
+    OrvelContent content (processor, {});
+    processor.presets.applyFactoryPreset (8);
+    content.refreshPresetBox();
+
+    struct Step
+    {
+        zuna::IconButton& arrow;
+        const char* shown;
+        float freq;
+    };
+    const Step steps[] = {{content.header.nextButton, "Zed", 3000.0f},
+                          {content.header.nextButton, "Default", 7100.0f},
+                          {content.header.prevButton, "Zed", 3000.0f},
+                          {content.header.prevButton, "Classic Broadband", 6500.0f}};
+    for (const auto& step : steps)
+    {
+        click (step.arrow);
+        EXPECT_EQ (processor.presets.currentName.get(), step.shown);
+        EXPECT_TRUE (presetBoxShows (content.header.presetBox, step.shown)) << step.shown;
+        EXPECT_FLOAT_EQ (plainValue (processor, "freq"), step.freq) << step.shown;
+    }
+    folder.deleteRecursively();
+}
+
 TEST_F (HandlersTest, EditorMenuHoldsResetAndVisitItems)
 {
     const auto menu = OrvelContent::buildEditorMenu();
@@ -191,7 +224,7 @@ TEST_F (HandlersTest, PresetBoxOpensThePresetMenuThereAndADismissedMenuLeavesThe
     EXPECT_TRUE (window->getScreenBounds().getHorizontalRange().intersects (
         content.header.presetBox.getScreenBounds().getHorizontalRange()));
 
-    // Changed behind the box's back: only a completed preset action may show it.
+    // Changed behind the box's back: a dismissed menu does not refresh the box (the editor's tick does).
     processor.presets.currentName = "Harsh Mic";
     const juce::Component::SafePointer<juce::Component> menu (window);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());

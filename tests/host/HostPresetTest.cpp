@@ -1,5 +1,7 @@
-// Presets and state as a DAW drives them through VST3: a program change, and a project saved and reopened.
+// Presets and state as a DAW drives them through VST3: a program change, a project saved and reopened, and the
+// open editor's preset box following both.
 #include "HostFixture.h"
+#include "HostScreenFixture.h"
 
 #include <map>
 
@@ -190,3 +192,124 @@ TEST_F (HostFixture, ProjectWithAnyPresetNameReopens)
     reopened.reset();
     testloop::deliverPending();
 }
+
+//==============================================================================
+// The editor on the screen while the host changes the program or restores a project: its preset box comes to show
+// exactly what an editor opened afresh on that preset shows. Runs on a display of its own (host_preset_box); the
+// screens it read are kept in host_look_shots/ beside the test binary.
+namespace
+{
+class HostPresetBox : public HostScreenFixture, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        HostScreenFixture::SetUp();
+        useTheme (GetParam());
+    }
+
+    // The preset box's place on the screen, from the plug-in's view in the host's window; empty when not shown.
+    static juce::Rectangle<int> boxArea (juce::Component& editor)
+    {
+        const auto view = xscreen::pluginView (editor);
+        if (!view)
+            return {};
+        const auto scale = (float)view->area.getWidth() / 1100.0f;
+        return (juce::Rectangle<float> (1100.0f - 368.0f, 28.0f, 150.0f, 34.0f) * scale)
+            .getSmallestIntegerContainer()
+            .translated (view->area.getX(), view->area.getY());
+    }
+
+    // The box as the screen shows it; null while the editor is not on the screen.
+    juce::Image box (juce::Component& editor, const juce::String& what) const
+    {
+        const auto area = boxArea (editor);
+        if (area.isEmpty())
+            return {};
+        return xscreen::captureScreen (juce::String (GetParam()) + "-box-" + what).getClippedImage (area);
+    }
+
+    // A window not yet painted shows one colour; the box holds a frame and text in several.
+    static bool painted (const juce::Image& image)
+    {
+        if (!image.isValid())
+            return false;
+        const auto first = image.getPixelAt (0, 0);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != first)
+                    return true;
+        return false;
+    }
+
+    static bool same (const juce::Image& a, const juce::Image& b)
+    {
+        if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    }
+
+    // Opens the editor and waits until its box is painted; the box as shown then.
+    juce::Image openPainted (std::unique_ptr<juce::AudioProcessorEditor>& editor, const juce::String& what)
+    {
+        editor = openEditor();
+        if (editor == nullptr)
+            return {};
+        juce::Image shown;
+        if (!xscreen::waitUntil ([&] { return painted (shown = box (*editor, what)); }))
+            ADD_FAILURE() << what << ": the box is never painted";
+        return shown;
+    }
+};
+} // namespace
+
+TEST_P (HostPresetBox, FollowsProgramChangesAndProjectRestoresAsAFreshEditorShowsThem)
+{
+    // A project saved at "Podcast Voice", the plug-in then back at "Default".
+    plugin->setCurrentProgram (4);
+    juce::MemoryBlock project;
+    plugin->getStateInformation (project);
+    plugin->setCurrentProgram (0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"project-restore", [&] { plugin->setStateInformation (project.getData(), (int)project.getSize()); }},
+        {"program-change", [&] { plugin->setCurrentProgram (3); }},
+    };
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    auto before = openPainted (editor, "opened");
+    ASSERT_TRUE (before.isValid());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        juce::Image after;
+        const auto followed = xscreen::waitUntil (
+            [&]
+            {
+                after = box (*editor, c.what);
+                return painted (after) && !same (after, before);
+            });
+        EXPECT_TRUE (followed) << "the open editor's box still shows the earlier preset";
+
+        // What an editor opened now, on the same preset, shows.
+        editor.reset();
+        testloop::deliverPending();
+        const auto fresh = openPainted (editor, juce::String (c.what) + "-fresh");
+        EXPECT_TRUE (same (after, fresh)) << "the box differs from a fresh editor's";
+        before = fresh;
+    }
+    editor.reset();
+    testloop::deliverPending();
+}
+
+INSTANTIATE_TEST_SUITE_P (Themes, HostPresetBox, testing::Values ("dark", "light"));

@@ -85,15 +85,94 @@ TEST_F (Stepping, UserFileNamedDefaultIsTakenForTheFactoryDefault)
     EXPECT_EQ (presets().currentName.get(), "zz");
 }
 
-TEST_F (Stepping, UnloadableUserFileLeavesTheCurrentPresetWhereItWas)
+// Files that do not load are stepped over in the step's direction, wrapping around; the name and the parameters
+// are those of the entry that loads, as if it had been chosen directly.
+TEST_F (Stepping, StepsPastUserFilesThatDoNotLoad)
 {
-    writePresetFile ("A", "this is not xml");
-    presets().applyFactoryPreset (8);
-    const auto before = snapshot (*processor);
+    struct Step
+    {
+        const char* from;
+        int delta;
+        const char* expected;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::StringArray broken, good;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"one broken file before a good one",
+         {"Broken"},
+         {"Zed"},
+         {{"Classic Broadband", +1, "Zed"},
+          {"Zed", +1, "Default"},
+          {"Default", -1, "Zed"},
+          {"Zed", -1, "Classic Broadband"}}},
+        {"three broken files in a row",
+         {"B1", "B2", "B3"},
+         {"Good"},
+         {{"Classic Broadband", +1, "Good"},
+          {"Good", -1, "Classic Broadband"},
+          {"Default", -1, "Good"},
+          {"Good", +1, "Default"},
+          // Landing on a broken file goes on one place at a time in the step's own direction.
+          {"Classic Broadband", +2, "Good"},
+          {"Hard Esses", +3, "Good"},
+          {"Default", +10, "Good"},
+          {"Default", -3, "Classic Broadband"},
+          {"Good", -2, "Classic Broadband"},
+          {"Good", +11, "Good"}}},
+        {"every user file broken",
+         {"A", "B"},
+         {},
+         {{"Classic Broadband", +1, "Default"},
+          {"Default", -1, "Classic Broadband"},
+          {"Classic Broadband", +2, "Default"},
+          {"Default", -2, "Classic Broadband"},
+          {"Hard Esses", +2, "Default"},
+          {"Default", -12, "Classic Broadband"},
+          {"Harsh Mic", +7, "Default"}}},
+    };
+    // Unreadable in three ways: not XML, empty, another root.
+    const char* const brokenTexts[] = {"this is not xml", "", "<OTHER><P id=\"freq\" v=\"3000\"/></OTHER>"};
 
-    presets().stepPreset (+1);
-    EXPECT_EQ (presets().currentName.get(), "Classic Broadband");
-    EXPECT_EQ (snapshot (*processor), before);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presetsFolder().deleteRecursively();
+        for (int i = 0; i < c.broken.size(); ++i)
+            writePresetFile (c.broken[i], brokenTexts[i % 3]);
+        for (const auto& name : c.good)
+            writePresetFile (name, onlyFreq);
+
+        for (const auto& step : c.steps)
+        {
+            SCOPED_TRACE (juce::String (step.from) + " " + juce::String (step.delta));
+            // The parameters the entry gives when chosen directly.
+            const auto files = PresetManager::getUserPresetFiles();
+            const auto chooseDirectly = [&] (const juce::String& name)
+            {
+                presets().currentName = name;
+                const auto index = presets().getCurrentIndex (files);
+                ASSERT_GE (index, 0);
+                if (index < 9)
+                    presets().applyFactoryPreset (index);
+                else
+                    ASSERT_TRUE (presets().loadUserPreset (files[index - 9]));
+            };
+            scramble (*processor);
+            chooseDirectly (step.expected);
+            const auto expected = snapshot (*processor);
+
+            scramble (*processor);
+            chooseDirectly (step.from);
+            scramble (*processor);
+            presets().stepPreset (step.delta);
+            EXPECT_EQ (presets().currentName.get(), juce::String (step.expected));
+            EXPECT_EQ (snapshot (*processor), expected);
+        }
+    }
 }
 
 TEST_F (Stepping, CurrentIndexSearchesFactoryThenUserFilesExactly)

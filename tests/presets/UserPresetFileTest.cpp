@@ -182,6 +182,69 @@ TEST_F (UserPresets, SavingMakesTheTypedNameLegal)
     }
 }
 
+// A name too long for the file system in UTF-8 is cut at a whole character, so that the file and the temporary
+// sibling it is written through fit; the cut name is the preset's name everywhere.
+TEST_F (UserPresets, LongNamesInAnyScriptAreSavedUnderANameThatFits)
+{
+    const auto times = [] (const juce::String& text, int count) { return juce::String::repeatedString (text, count); };
+    const auto utf8 = [] (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); };
+    const auto u = utf8 ("\xc3\xbc");                             // ü, 2 bytes
+    const auto yin = utf8 ("\xe9\x9f\xb3");                       // 音, 3 bytes
+    const auto note = utf8 ("\xf0\x9f\x8e\xb5");                  // U+1F3B5, 4 bytes
+    const auto thumb = utf8 ("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"); // thumbs up with a skin tone
+    const auto family = utf8 ("\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7");
+    const auto ascii128 = times ("Lead vox take 12 (bright)_", 5).substring (0, 128);
+    ASSERT_EQ (ascii128.length(), 128);
+
+    struct Case
+    {
+        const char* what;
+        juce::String typed, saved;
+    };
+    const Case cases[] = {
+        {"122 two-byte letters", times (u, 122), times (u, 118)},
+        {"118 two-byte letters fit as they are", times (u, 118), times (u, 118)},
+        {"100 CJK characters", times (yin, 100), times (yin, 78)},
+        {"70 emoji", times (note, 70), times (note, 59)},
+        {"a dot in the last 11 characters", times (u, 130) + ".v2", times (u, 116) + ".v2"},
+        {"128 ASCII characters", ascii128, ascii128},
+        {"an emoji is not parted from its modifier", times (thumb, 40), times (thumb, 29)},
+        {"joined emoji stay whole", "abcde" + times (family, 20), "abcde" + times (family, 12)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presetsFolder().deleteRecursively();
+        presets().applyFactoryPreset (0);
+
+        const auto written = presets().saveUserPreset (c.typed);
+        EXPECT_TRUE (written) << "nothing saved";
+        EXPECT_EQ (presets().currentName.get(), c.saved);
+        const auto files = PresetManager::getUserPresetFiles();
+        EXPECT_EQ (fileNames (files), juce::StringArray (c.saved + ".zunap"));
+        if (!written || files.size() != 1)
+            continue;
+        EXPECT_EQ (presets().getCurrentIndex (files), 9);
+
+        juce::StringArray ticked;
+        const auto menu = presets().createPresetMenu (files);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().isTicked)
+                ticked.add (it.getItem().text);
+        EXPECT_EQ (ticked, juce::StringArray (c.saved));
+
+        // Reloaded elsewhere, chosen directly and by stepping.
+        OrvelProcessor other;
+        setPlain (other, "freq", 12000.0f);
+        ASSERT_TRUE (other.presets.loadUserPreset (files[0]));
+        EXPECT_EQ (other.presets.currentName.get(), c.saved);
+        EXPECT_FLOAT_EQ (plain (other, "freq"), 7100.0f);
+        other.presets.applyFactoryPreset (8);
+        other.presets.stepPreset (+1);
+        EXPECT_EQ (other.presets.currentName.get(), c.saved);
+    }
+}
+
 TEST_F (UserPresets, NameWithNothingLegalWritesNothing)
 {
     presets().applyFactoryPreset (5);
