@@ -150,7 +150,7 @@ TEST_F (HostFixture, TextsReadBackThroughTheController)
         {"Frequency", "7100", "7.10 kHz"},
         {"Frequency", "10.00 kHz", "10.00 kHz"},
         {"Frequency", "99 kHz", "16.0 kHz"},
-        {"Width", "1,5 oct", "1.50 oct"},
+        {"Width", "1.5 oct", "1.50 oct"},
         {"Smooth", "33", "33 %"},
         {"Range", "-6 dB", minus + "6 dB"},
         {"Range", "6", minus + "6 dB"},
