@@ -248,10 +248,11 @@ std::function<void()> OrvelContent::makePresetChangedCompletion()
 void OrvelContent::openPresetMenu()
 {
     // The save dialog may outlive this editor, so it gets a look-and-feel of its own.
-    menus.open (
-        [this] {
-            processor.presets.showPresetMenu (&header.presetBox, makePresetChangedCompletion(), &zuna::makeLookAndFeel);
-        });
+    menus.open (header.presetBox,
+                [this] {
+                    processor.presets.showPresetMenu (&header.presetBox, makePresetChangedCompletion(),
+                                                      &zuna::makeLookAndFeel);
+                });
 }
 
 void OrvelContent::refreshPresetBox()
@@ -282,15 +283,15 @@ juce::PopupMenu OrvelContent::buildEditorMenu()
 
 void OrvelContent::showEditorMenu()
 {
-    menus.open (
-        [this]
-        {
-            // Drawn by this editor's look-and-feel, which outlives the menu: the menus close with the content.
-            auto menu = buildEditorMenu();
-            menu.setLookAndFeel (&header.menuButton.getLookAndFeel());
-            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header.menuButton),
-                                juce::ModalCallbackFunction::create (makeEditorMenuCompletion()));
-        });
+    menus.open (header.menuButton,
+                [this]
+                {
+                    // Drawn by this editor's look-and-feel, which outlives the menu: the menus close with the content.
+                    auto menu = buildEditorMenu();
+                    menu.setLookAndFeel (&header.menuButton.getLookAndFeel());
+                    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header.menuButton),
+                                        juce::ModalCallbackFunction::create (makeEditorMenuCompletion()));
+                });
 }
 
 void OrvelContent::handleEditorMenuResult (int resultId)

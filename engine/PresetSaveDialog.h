@@ -1,5 +1,7 @@
 // The save dialog: the framework's alert window asking for a preset's name, drawn by a look-and-feel that it owns,
-// so that it keeps its look for as long as it is open, also after the editor that opened it has gone.
+// so that it keeps its look for as long as it is open, also after the editor that opened it has gone. Its name field
+// opens with the name selected; once the user has edited it or moved its caret or selection, it keeps them as they
+// were left whenever it gets the focus back.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +28,14 @@ public:
     // Centred on `centredOn` (may be null); without a look-and-feel it takes the framework's default.
     PresetSaveDialog (const juce::String& initialName, juce::Component* centredOn,
                       std::unique_ptr<juce::LookAndFeel> look);
+    ~PresetSaveDialog() override;
+
+protected:
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+
+private:
+    class FieldKeeper;
+    std::unique_ptr<FieldKeeper> fieldKeeper;
 
     JUCE_DECLARE_NON_COPYABLE (PresetSaveDialog)
 };

@@ -6,12 +6,38 @@
 namespace zuna
 {
 
+namespace
+{
+// Repaints `control` once `modal` has left its modal state; if the control is then still blocked, by a modal window
+// opened by what closed this one, waits for that one in turn. Looked at once the framework has run every
+// completion of the closed window, since one of those may open the next.
+void repaintWhenClosed (juce::Component& modal, juce::Component::SafePointer<juce::Component> control)
+{
+    juce::ModalComponentManager::getInstance()->attachCallback (
+        &modal, juce::ModalCallbackFunction::create (
+                    [control] (int)
+                    {
+                        juce::MessageManager::callAsync (
+                            [control]
+                            {
+                                auto* shownAt = control.getComponent();
+                                if (shownAt == nullptr)
+                                    return;
+                                shownAt->repaint();
+                                if (shownAt->isCurrentlyBlockedByAnotherModalComponent())
+                                    if (auto* next = juce::Component::getCurrentlyModalComponent())
+                                        repaintWhenClosed (*next, control);
+                            });
+                    }));
+}
+} // namespace
+
 OpenMenus::~OpenMenus()
 {
     closeAll();
 }
 
-void OpenMenus::open (const std::function<void()>& showMenu)
+void OpenMenus::open (juce::Component& control, const std::function<void()>& showMenu)
 {
     windows.erase (std::remove_if (windows.begin(), windows.end(),
                                    [] (const auto& window) { return window.getComponent() == nullptr; }),
@@ -22,7 +48,11 @@ void OpenMenus::open (const std::function<void()>& showMenu)
     const auto modalBefore = modal.getNumModalComponents();
     showMenu();
     if (modal.getNumModalComponents() > modalBefore)
-        windows.emplace_back (juce::Component::getCurrentlyModalComponent());
+    {
+        auto* window = juce::Component::getCurrentlyModalComponent();
+        windows.emplace_back (window);
+        repaintWhenClosed (*window, &control);
+    }
 }
 
 void OpenMenus::closeAll()

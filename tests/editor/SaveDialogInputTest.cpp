@@ -1,9 +1,12 @@
 // The save dialog as the editor opens it through the preset menu, taking keyboard input: the name field has the
-// focus, with its text selected, whenever the dialog is given the focus; typed keys and Return save under the typed
-// name; Tab goes round the field and the buttons; the texts are set in the kit's typefaces.
+// focus, with its text selected, whenever the dialog is given the focus, until the user has typed or moved the caret
+// or the selection, which a return of the focus then keeps; typed keys and Return save under the typed name; Tab
+// goes round the field and the buttons; the texts are set in the kit's typefaces.
 #include "EditorTestSupport.h"
 #include "kit/LookAndFeel.h"
 #include "kit/SharedGfx.h"
+
+#include <vector>
 
 using namespace editortest;
 
@@ -56,6 +59,40 @@ protected:
         dialog->getPeer()->handleKeyPress (juce::KeyPress (keyCode, modifiers, 0));
     }
 
+    // The user goes to another window and comes back: the window loses and regains the focus, as the window manager
+    // tells it.
+    void focusLeavesAndReturns()
+    {
+        dialog->getPeer()->handleFocusLoss();
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        dialog->getPeer()->handleFocusGain();
+    }
+
+    // The focus goes on to SAVE and comes back to the field.
+    void tabAwayAndBack()
+    {
+        press (juce::KeyPress::tabKey);
+        ASSERT_NE (juce::Component::getCurrentlyFocusedComponent(), field);
+        press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    }
+
+    struct FieldState
+    {
+        juce::String text;
+        int caret;
+        juce::Range<int> selection;
+
+        bool operator== (const FieldState& other) const
+        {
+            return text == other.text && caret == other.caret && selection == other.selection;
+        }
+    };
+
+    FieldState fieldState() const
+    {
+        return {field->getText(), field->getCaretPosition(), field->getHighlightedRegion()};
+    }
+
     std::unique_ptr<ShownEditor> shown;
     juce::Component::SafePointer<juce::AlertWindow> dialog;
     juce::TextEditor* field = nullptr;
@@ -85,6 +122,96 @@ TEST_F (SaveDialogInput, FieldHasTheFocusWithItsTextSelectedHoweverTheDialogGets
     dialog->getPeer()->handleFocusGain();
     EXPECT_TRUE (fieldFocusedAndSelected()) << "when the window is activated the first time";
 }
+
+TEST_F (SaveDialogInput, BeforeAnyTypingTheFieldSelectsItsWholeTextWhenTheFocusReturns)
+{
+    ASSERT_TRUE (fieldFocusedAndSelected());
+    focusLeavesAndReturns();
+    EXPECT_TRUE (fieldFocusedAndSelected()) << "after the window regained the focus";
+    tabAwayAndBack();
+    EXPECT_TRUE (fieldFocusedAndSelected()) << "after Tab and Shift+Tab";
+
+    // So the first key typed still replaces the whole name.
+    type ("Z");
+    EXPECT_EQ (field->getText(), "Z");
+}
+
+// Keys the user presses in the field, what the field then holds (text, caret, selection), and what more typing
+// makes of it.
+struct KeptCase
+{
+    const char* what;
+    std::vector<juce::KeyPress> keys;
+    juce::String text;
+    int caret;
+    juce::Range<int> selection;
+    const char* typedAfter;
+    const char* saved;
+};
+
+void PrintTo (const KeptCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SaveDialogKeepsInput : public SaveDialogInput, public testing::WithParamInterface<KeptCase>
+{
+};
+
+TEST_P (SaveDialogKeepsInput, WhatTheUserLeftInTheFieldSurvivesTheFocusLeavingAndReturning)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (fieldFocusedAndSelected());
+    for (const auto& key : c.keys)
+        dialog->getPeer()->handleKeyPress (key);
+    const FieldState left{c.text, c.caret, c.selection};
+    ASSERT_TRUE (fieldState() == left) << "\"" << field->getText() << "\" caret " << field->getCaretPosition();
+
+    focusLeavesAndReturns();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
+    EXPECT_TRUE (fieldState() == left) << "after the window regained the focus: \"" << field->getText() << "\" caret "
+                                       << field->getCaretPosition() << ", selected "
+                                       << field->getHighlightedRegion().getStart() << " to "
+                                       << field->getHighlightedRegion().getEnd();
+    tabAwayAndBack();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field);
+    EXPECT_TRUE (fieldState() == left) << "after Tab and Shift+Tab: \"" << field->getText() << "\" caret "
+                                       << field->getCaretPosition();
+    focusLeavesAndReturns();
+
+    // Typing goes on from there, and Return saves what the field then holds.
+    type (c.typedAfter);
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (deletedByTheFramework (dialog));
+    const auto files = PresetManager::getUserPresetFiles();
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0].getFileName(), juce::String (c.saved) + ".zunap");
+}
+
+const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+
+INSTANTIATE_TEST_SUITE_P (
+    Edits, SaveDialogKeepsInput,
+    testing::Values (
+        KeptCase{"typed",
+                 {juce::KeyPress ('H', {}, 'H'), juce::KeyPress ('e', {}, 'e'), juce::KeyPress ('l', {}, 'l'),
+                  juce::KeyPress ('l', {}, 'l'), juce::KeyPress ('o', {}, 'o')},
+                 "Hello",
+                 5,
+                 {5, 5},
+                 " World",
+                 "Hello World"},
+        KeptCase{
+            "caret moved", {juce::KeyPress (juce::KeyPress::homeKey)}, "My preset", 0, {0, 0}, "A ", "A My preset"},
+        KeptCase{"selection moved",
+                 {juce::KeyPress (juce::KeyPress::leftKey, shift, 0)},
+                 "My preset",
+                 8,
+                 {0, 8},
+                 "Your ",
+                 "Your t"}),
+    [] (const testing::TestParamInfo<KeptCase>& param)
+    { return juce::String (param.param.what).replaceCharacter (' ', '_').toStdString(); });
 
 TEST_F (SaveDialogInput, KeysTypedAtOnceAndReturnSaveTheTypedName)
 {

@@ -1,5 +1,6 @@
 // The plug-in's preset menu, editor menu and save dialog as a host shows them, in each theme: opened with real
-// input through the X server, read back from the screen. The plug-in's components live in its own copy of the
+// input through the X server, read back from the screen; and the hover outline of the control a menu was opened
+// from gone once the pointer has left it and the menu has closed. The plug-in's components live in its own copy of the
 // framework, so all the test sees of them are X windows and pixels. Runs on a display of its own (host_look); the
 // screens it read are kept in host_look_shots/bare/ beside the test binary.
 #include "HostScreenFixture.h"
@@ -168,6 +169,56 @@ TEST_P (HostMenuLook, MenusAndSaveDialogWearTheThemeAndTheDialogOutlivesTheEdito
     EXPECT_TRUE (waitUntilGone (dialog->window.id)) << "the save dialog stays open after Escape";
     EXPECT_TRUE (presetsFolder().findChildFiles (juce::File::findFiles, true, "*").isEmpty())
         << "a cancelled save wrote " << presetsFolder().getFullPathName();
+}
+
+// The header control's frame shows the hover outline at the middle of its top edge: the accent, far redder than
+// the frame's outline in either theme.
+bool showsHoverAt (const juce::Image& screen, juce::Point<int> framePoint)
+{
+    const auto c = screen.getPixelAt (framePoint.x, framePoint.y);
+    return c.getRed() - c.getGreen() > 60;
+}
+
+TEST_P (HostMenuLook, HoverOutlineEndsWithTheMenuOnceThePointerHasLeft)
+{
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    const auto display = editor->getScreenPosition() + juce::Point<int> (31 + 698 / 2, 119 + 318 / 2);
+    // Top edge of the header's controls (design y 28, one design unit to a pixel).
+    const auto frameTop = [&] (juce::Point<int> centre)
+    { return juce::Point<int> (centre.x, editor->getScreenY() + 28); };
+
+    struct Opener
+    {
+        const char* name;
+        juce::Point<int> centre;
+        juce::StringArray closingKeys;
+    };
+    for (const auto& opener :
+         {Opener{"preset-box", presetBox (*editor), {"Escape"}}, Opener{"gear", gear (*editor), {"Down", "Return"}}})
+    {
+        SCOPED_TRACE (opener.name);
+        const auto frame = frameTop (opener.centre);
+        const juce::String name (opener.name);
+        xdotool ({"mousemove", juce::String (opener.centre.x), juce::String (opener.centre.y)});
+        ASSERT_TRUE (
+            waitUntil ([&] { return showsHoverAt (captureScreen (shot ((name + "-hovered").toRawUTF8())), frame); }))
+            << "no hover outline under the pointer";
+
+        clickAt (opener.centre);
+        const auto menu = waitForPainted ("menu", shot ((name + "-menu").toRawUTF8()), menuLooks);
+        ASSERT_TRUE (menu);
+        // Off the control, onto the S-zone display beside the menu, then the menu closed with the keys.
+        xdotool ({"mousemove", juce::String (display.x), juce::String (display.y)});
+        juce::StringArray keys{"key", "--window", menu->window.id};
+        keys.addArray (opener.closingKeys);
+        xdotool (keys);
+        EXPECT_TRUE (waitUntilGone (menu->window.id)) << "the menu stays open";
+
+        const auto closedShot = shot ((name + "-menu-closed").toRawUTF8());
+        EXPECT_TRUE (waitUntil ([&] { return !showsHoverAt (captureScreen (closedShot), frame); }))
+            << "the hover outline stays after the menu closed (" << closedShot << ".png)";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, HostMenuLook,

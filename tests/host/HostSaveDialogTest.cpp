@@ -1,10 +1,15 @@
 // The save dialog typed into at once, with real input through the X server, as a host shows it: the host's own
 // text field beside the editor has the keyboard focus first; the preset menu's save item is chosen with the keys or
 // with a click; the dialog then holds the X input focus, and a name typed at once and Return save the preset under
-// that name, while none of those keys reach the host's field. Runs on displays of its own, bare (host_save_dialog)
+// that name, while none of those keys reach the host's field. A name typed in two parts, with a click on the editor
+// behind the dialog between them (which a window manager answers by taking the focus away from the dialog and
+// giving it back), keeps both parts. Runs on displays of its own, bare (host_save_dialog)
 // and under a window manager (host_save_dialog_openbox); the screens it read are kept in host_look_shots/bare/ and
 // host_look_shots/openbox/.
 #include "HostScreenFixture.h"
+
+#include <algorithm>
+#include <optional>
 
 using namespace screenlook;
 using namespace xscreen;
@@ -18,6 +23,39 @@ enum class Choice
 {
     keys,
     click
+};
+
+// Every window the window manager makes the active one, in turn, for as long as this lives: `xprop -spy` on the
+// root window's _NET_ACTIVE_WINDOW, written to a file. Without a window manager there is no such property.
+class ActiveWindowSpy
+{
+public:
+    ActiveWindowSpy()
+    {
+        log = juce::File::createTempFile (".active");
+        spy.start ({"sh", "-c", "exec xprop -root -spy _NET_ACTIVE_WINDOW > '" + log.getFullPathName() + "'"});
+    }
+    ~ActiveWindowSpy()
+    {
+        spy.kill();
+        log.deleteFile();
+    }
+
+    // The windows made active, as numbers; 0 for none.
+    std::vector<juce::int64> seen() const
+    {
+        std::vector<juce::int64> ids;
+        juce::StringArray lines;
+        lines.addLines (log.loadFileAsString());
+        for (const auto& line : lines)
+            if (line.contains ("window id # "))
+                ids.push_back (line.fromFirstOccurrenceOf ("# ", false, false).trim().getHexValue64());
+        return ids;
+    }
+
+private:
+    juce::File log;
+    juce::ChildProcess spy;
 };
 
 struct SaveCase
@@ -208,6 +246,52 @@ TEST_P (HostSaveDialog, NameTypedAtOnceNamesThePresetAndNoKeyReachesTheHost)
     // Typed into once more: the host has handled every key the server sent it before these, and none of them
     // reached its field.
     EXPECT_EQ (typeIntoTrackName ("."), "vox.");
+}
+
+TEST_P (HostSaveDialog, NameTypedBeforeAndAfterAClickOnTheEditorKeepsBothParts)
+{
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    chooseSaveItem (*editor);
+    if (HasFatalFailure())
+        return;
+    const auto dialog = waitForPainted ("Save preset", shot ("dialog"), dialogLooks);
+    ASSERT_TRUE (dialog);
+    ASSERT_TRUE (waitUntil ([&] { return inputFocus() == dialog->window.id; }))
+        << "the X input focus is on " << inputFocus() << ", not the save dialog " << dialog->window.id;
+    xdotool ({"type", "Hello"});
+    ASSERT_TRUE (showsTyped (*dialog)) << "the dialog does not show what was typed";
+
+    // A click on the S-zone display, clear of the dialog, which the plug-in keeps from the editor while the dialog
+    // is open. A window manager makes the host's window active for it, and the plug-in has it give the dialog the
+    // focus back: the typing goes on once the dialog is active again after that.
+    const bool managed = desktopName() != "bare";
+    std::optional<ActiveWindowSpy> spy;
+    if (managed)
+        spy.emplace();
+    const auto display = editor->getScreenPosition() + juce::Point<int> (31 + 698 / 2, 119 + 318 / 2);
+    ASSERT_FALSE (dialog->window.area.contains (display));
+    clickAt (display);
+    if (managed)
+    {
+        const auto dialogId = dialog->window.id.getHexValue64();
+        const auto backOnTheDialog = [&]
+        {
+            const auto ids = spy->seen();
+            const auto away = std::find_if (ids.begin(), ids.end(), [&] (auto id) { return id != dialogId; });
+            return away != ids.end() && ids.back() == dialogId;
+        };
+        ASSERT_TRUE (waitUntil (backOnTheDialog)) << "the window manager did not make the dialog active again";
+    }
+    ASSERT_TRUE (waitUntil ([&] { return inputFocus() == dialog->window.id; }))
+        << "the X input focus is on " << inputFocus() << ", not the save dialog " << dialog->window.id;
+    xdotool ({"type", " World"});
+    EXPECT_TRUE (showsTyped (*dialog)) << "the dialog does not show what was typed";
+    xdotool ({"key", "Return"});
+
+    EXPECT_TRUE (waitUntilGone (dialog->window.id)) << "the save dialog stays open after Return";
+    EXPECT_TRUE (waitUntil ([&] { return !savedPresets().isEmpty(); })) << "nothing saved";
+    EXPECT_EQ (savedPresets().joinIntoString (", "), "Hello World.zunap");
 }
 
 INSTANTIATE_TEST_SUITE_P (ThemesAndChoices, HostSaveDialog,

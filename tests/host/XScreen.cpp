@@ -166,10 +166,6 @@ void pressKey (const XWindow& window, const juce::String& key)
 }
 
 //==============================================================================
-namespace
-{
-// "bare" without a window manager, else the window manager's name: runs on displays of both kinds keep their
-// screens apart.
 juce::String desktopName()
 {
     const auto check = run ({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
@@ -183,7 +179,6 @@ juce::String desktopName()
                           .retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789-_");
     return name.isNotEmpty() ? name : juce::String ("managed");
 }
-} // namespace
 
 juce::File shotsFolder()
 {

@@ -68,6 +68,9 @@ void clickAt (juce::Point<int> screenPosition);
 void pressKey (const XWindow& window, const juce::String& key);
 
 //==============================================================================
+// "bare" without a window manager, else the window manager's name.
+juce::String desktopName();
+
 // Where the screens read are kept: host_look_shots/ beside the test binary, in a folder named after the window
 // manager ("bare" without one).
 juce::File shotsFolder();

@@ -54,13 +54,13 @@ protected:
     // Shows the menu at the owner through `menus`, its result recorded.
     void open (zuna::OpenMenus& menus, juce::Component& owner, juce::LookAndFeel* lookAndFeel = nullptr)
     {
-        menus.open (
-            [&]
-            {
-                menuWithSubmenu (lookAndFeel)
-                    .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner),
-                                    [this] (int result) { results.push_back (result); });
-            });
+        menus.open (owner,
+                    [&]
+                    {
+                        menuWithSubmenu (lookAndFeel)
+                            .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner),
+                                            [this] (int result) { results.push_back (result); });
+                    });
     }
 
     std::vector<int> results;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves presets from the standalone program's save dialog as a user does who types a name the moment the dialog is
 # up: the dialog is chosen from the header's preset menu with the keys (Up, Up, Return) and with a click, the name
-# typed at once with real keys and saved with Return. Each save must write exactly one new file, named as typed. In
+# typed at once with real keys and saved with Return. Each save must write exactly one new file, named as typed. Once
+# more the name is typed in two parts with a click on the editor behind the dialog between them, and both are kept. In
 # both themes, on a bare display or under the openbox window manager. A capture of the dialog with a typed name in
 # it stays in the output folder for looking at.
 # Usage: save_dialog_typing.sh <standalone program> <output folder> <bare | openbox>
@@ -137,6 +138,71 @@ save_case() {
     wait_for_editor "$png"
 }
 
+# wait_for_active_again <spy log> <dialog id>: waits until the window manager, whose choices of the active window
+# the log holds (xprop -spy _NET_ACTIVE_WINDOW), has made another window active and after that the dialog again.
+wait_for_active_again() {
+    local want end=$((SECONDS + fault_bound_s)) ids
+    want=$(printf '%d' "$2")
+    while :; do
+        program_gone "$app_pid" "$log" && return 1
+        ids="$(sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p' "$1" | while read -r id; do printf '%d\n' "$id"; done)"
+        if grep -qvx "$want" <<<"$ids" && [ "$(tail -n1 <<<"$ids")" = "$want" ]; then
+            return 0
+        fi
+        if [ "$SECONDS" -ge "$end" ]; then
+            echo "  the dialog was not made active again within $fault_bound_s s (active: $(tr '\n' ' ' <<<"$ids"))"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# refocus_case <first> <second>: opens the dialog with the keys, types <first>, clicks the S-zone display behind the
+# dialog (clear of it; the program keeps the click from the editor), types <second> once the dialog holds the input
+# focus again and presses Return: the one new file saved is named <first><second>. Under openbox the click makes the
+# editor's window active and the program has the dialog made active again; the typing goes on after that.
+refocus_case() {
+    local first="$1" second="$2" png="$work/dialog.png" spy_log="$work/active.log" spy_pid="" before after added
+    local mx my mw mh savey dialog_id
+    before="$(preset_files)"
+    choose_save keys "$png" || return 1
+    wait_for_focus "$app_pid" "$log" "$dialog_id" || return 1
+    xdotool type "$first"
+    if [ "$mode" = openbox ]; then
+        xprop -root -spy _NET_ACTIVE_WINDOW >"$spy_log" 2>/dev/null &
+        spy_pid=$!
+        # Its first line is the active window when it started: it watches from then on.
+        local end=$((SECONDS + fault_bound_s))
+        until [ -s "$spy_log" ]; do
+            [ "$SECONDS" -ge "$end" ] && { echo "  xprop -spy wrote nothing"; kill "$spy_pid"; return 1; }
+            sleep 0.1
+        done
+    fi
+    click "$(at "$ox" $((31 + 698 / 2)) "$s")" "$(at "$oy" $((119 + 318 / 2)) "$s")"
+    if [ -n "$spy_pid" ]; then
+        wait_for_active_again "$spy_log" "$dialog_id"
+        local active=$?
+        kill "$spy_pid" 2>/dev/null; wait "$spy_pid" 2>/dev/null
+        [ "$active" -eq 0 ] || return 1
+    fi
+    wait_for_focus "$app_pid" "$log" "$dialog_id" || return 1
+    xdotool type "$second"
+    xdotool key Return
+    wait_for_gone "$app_pid" "$log" "Save preset" || return 1
+    wait_for_saved "$before" || return 1
+
+    after="$(preset_files)"
+    added="$(comm -13 <(cut -d' ' -f2- <<<"$before" | sort) <(cut -d' ' -f2- <<<"$after" | sort))"
+    if [ "$added" = "$first$second.zunap" ]; then
+        echo "ok   $mode $theme: typed \"$first\", clicked the editor, typed \"$second\", saved $added"
+    else
+        echo "FAIL $mode $theme: typed \"$first\", clicked the editor, typed \"$second\", expected" \
+            "$first$second.zunap; new files: ${added:-none}"
+        failures=$((failures + 1))
+    fi
+    wait_for_editor "$png"
+}
+
 # wait_for_selection <png>: with a name typed into the dialog at $wx $wy $ww $wh and its last character selected
 # (Shift+Left), captures the screen into <png> until the field shows that selection: the selection's colour in the
 # field's band (the middle fifth of the dialog's height), and nowhere in the band's first quarter, where a whole
@@ -207,6 +273,7 @@ run_theme() {
     local failed=$failures
     save_case keys "Typed $theme keys 1" || return 1
     save_case click "Typed $theme click 2" || return 1
+    refocus_case "Hello" " World" || return 1
     local kept
     kept="$(preset_files)"
     if [ "$failures" -eq "$failed" ]; then
