@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -72,6 +73,7 @@ struct Slice
     alignas (16) float inputs[sliceLength][2];        // input 0, 1
     alignas (16) float delayed[sliceLength + 1][2];   // delayed input 0, 1
     alignas (16) float delayedFirst[sliceLength];     // delayed input 0 alone, for the analysis feed
+    alignas (16) float delayedSecond[sliceLength];    // delayed input 1 alone (zeros for one channel)
     alignas (16) float reduction[sliceLength + 1][2]; // target, then smoothed reduction, 0, 1
 };
 
@@ -129,6 +131,20 @@ inline Float4 tick (FilterLanes& f, Float4 x) noexcept
     return bp;
 }
 
+// A channel's input as the engine takes it: a sample that is not finite (NaN or an infinity, all exponent bits
+// set) becomes silence. A bit test, not std::isfinite, so that no floating-point option can fold it away; branch-free,
+// so the loop vectorises.
+void readFinite (const float* in, float* out, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, in + i, sizeof (bits));
+        bits &= (bits & 0x7f800000u) == 0x7f800000u ? 0u : 0xffffffffu;
+        std::memcpy (out + i, &bits, sizeof (bits));
+    }
+}
+
 // One channel's lookahead over a slice: delayed[i] is the input lookahead samples earlier, from the delay
 // line and then from the slice itself, and the line is left holding the slice's last lookahead samples. The same
 // as reading and writing the line sample by sample at a common index, in block copies.
@@ -177,28 +193,26 @@ void runFiltersAndEnvelopes (DeEsserEngine& e, float* const* channels, int offse
 {
     const int lookahead = e.lookaheadSamples;
     const int pos = e.delayWritePos;
-    const float* in0 = channels[0] + offset;
-    alignas (16) float silence[sliceLength];
-    alignas (16) float delayedSecond[sliceLength];
-    const float* in1 = in0;
+    alignas (16) float in0[sliceLength];
+    alignas (16) float in1[sliceLength];
 
+    readFinite (channels[0] + offset, in0, length);
     runDelayLine (e.delayLines[0].data(), lookahead, pos, in0, s.delayedFirst, length);
     if constexpr (Stereo)
     {
-        in1 = channels[1] + offset;
-        runDelayLine (e.delayLines[1].data(), lookahead, pos, in1, delayedSecond, length);
+        readFinite (channels[1] + offset, in1, length);
+        runDelayLine (e.delayLines[1].data(), lookahead, pos, in1, s.delayedSecond, length);
     }
     else
     {
         // An unused channel's lanes run on zeros, and its delay line is left alone.
-        std::memset (silence, 0, sizeof (float) * (size_t)length);
-        std::memset (delayedSecond, 0, sizeof (float) * (size_t)length);
-        in1 = silence;
+        std::memset (in1, 0, sizeof (float) * (size_t)length);
+        std::memset (s.delayedSecond, 0, sizeof (float) * (size_t)length);
     }
     e.delayWritePos = (int)(((long long)pos + length) % lookahead);
 
     const Float4 peak = interleave (in0, in1, s.inputs, length, simd::splat (0.0f));
-    interleave (s.delayedFirst, delayedSecond, s.delayed, length, simd::splat (0.0f));
+    interleave (s.delayedFirst, s.delayedSecond, s.delayed, length, simd::splat (0.0f));
     e.blockInPeak = std::max (simd::largestLane (peak), e.blockInPeak);
 
     const int detector = c.mode == DeEsserEngine::soft ? DeEsserEngine::detectorSoftBand : DeEsserEngine::detectorBand;
@@ -387,7 +401,7 @@ void smoothAndApply (DeEsserEngine& e, float* out0, float* out1, const Slice& s,
 
 template <bool Stereo>
 void processSlice (DeEsserEngine& e, float* const* channels, int offset, int length, const BlockConstants& c, Slice& s,
-                   Float4& outPeak, float& maxGr) noexcept
+                   float* out0, float* out1, Float4& outPeak, float& maxGr) noexcept
 {
     runFiltersAndEnvelopes<Stereo> (e, channels, offset, length, c, s);
 
@@ -405,8 +419,6 @@ void processSlice (DeEsserEngine& e, float* const* channels, int offset, int len
     else
         link ? computeTargets<false, true> (s, length, c) : computeTargets<false, false> (s, length, c);
 
-    float* const out0 = channels[0] + offset;
-    float* const out1 = Stereo ? channels[1] + offset : nullptr;
     const bool softBand = c.mode == DeEsserEngine::soft;
     if (c.listen)
         softBand ? smoothAndApply<Stereo, Output::listen, true> (e, out0, out1, s, length, c, outPeak, maxGr)
@@ -513,6 +525,16 @@ void DeEsserEngine::updateFilters() noexcept
 
 void DeEsserEngine::process (float* const* channels, int numOutputChannels, int numSamples) noexcept
 {
+    run (channels, numOutputChannels, numSamples, false);
+}
+
+void DeEsserEngine::processBypassed (float* const* channels, int numOutputChannels, int numSamples) noexcept
+{
+    run (channels, numOutputChannels, numSamples, true);
+}
+
+void DeEsserEngine::run (float* const* channels, int numOutputChannels, int numSamples, bool bypassed) noexcept
+{
     const int nCh = std::min (numOutputChannels, numChannels);
 
     if (nCh < 1 || numSamples < 1)
@@ -525,21 +547,42 @@ void DeEsserEngine::process (float* const* channels, int numOutputChannels, int 
     Float4 outPeak = simd::splat (0.0f);
     float maxGr = blockMaxGr;
 
+    // Bypassed, the detection runs on as usual but its output goes nowhere, and the delayed input is played.
+    alignas (16) float unheard[maxChannels][sliceLength];
+    Float4 unheardPeak = outPeak;
+    float unheardGr = 0.0f;
+    float bypassedPeak = 0.0f;
+
     for (int offset = 0; offset < numSamples; offset += sliceLength)
     {
         const int length = std::min (sliceLength, numSamples - offset);
+        float* const out0 = bypassed ? unheard[0] : channels[0] + offset;
+        float* const out1 = bypassed ? unheard[1] : (nCh == 2 ? channels[1] + offset : nullptr);
 
         if (nCh == 2)
-            processSlice<true> (*this, channels, offset, length, c, s, outPeak, maxGr);
+            processSlice<true> (*this, channels, offset, length, c, s, out0, out1, bypassed ? unheardPeak : outPeak,
+                                bypassed ? unheardGr : maxGr);
         else
-            processSlice<false> (*this, channels, offset, length, c, s, outPeak, maxGr);
+            processSlice<false> (*this, channels, offset, length, c, s, out0, out1, bypassed ? unheardPeak : outPeak,
+                                 bypassed ? unheardGr : maxGr);
+
+        if (bypassed)
+        {
+            const float* const delayedInput[] = {s.delayedFirst, s.delayedSecond};
+            for (int ch = 0; ch < nCh; ++ch)
+            {
+                std::memcpy (channels[ch] + offset, delayedInput[ch], sizeof (float) * (size_t)length);
+                for (int i = 0; i < length; ++i)
+                    bypassedPeak = std::max (std::abs (delayedInput[ch][i]), bypassedPeak);
+            }
+        }
 
         feedAnalysis (s.delayedFirst, channels[0] + offset, length);
     }
 
-    blockOutPeak = std::max (simd::largestLane (outPeak), blockOutPeak);
+    blockOutPeak = std::max (std::max (simd::largestLane (outPeak), bypassedPeak), blockOutPeak);
     blockMaxGr = maxGr;
-    publishMeters();
+    publishMeters (bypassed ? 0.0f : grSmoothed[0]);
 }
 
 void DeEsserEngine::feedAnalysis (const float* before, const float* after, int numSamples) noexcept
@@ -562,14 +605,14 @@ void DeEsserEngine::feedAnalysis (const float* before, const float* after, int n
     }
 }
 
-void DeEsserEngine::publishMeters() noexcept
+void DeEsserEngine::publishMeters (float reductionDb) noexcept
 {
     inputPeak.store (blockInPeak);
     outputPeak.store (blockOutPeak);
     blockInPeak = 0.0f;
     blockOutPeak = 0.0f;
 
-    gainReductionDb.store (grSmoothed[0]);
+    gainReductionDb.store (reductionDb);
 
     // Raise only: the reader takes the value with an exchange against 0, so nothing raised in between is lost.
     float current = maxGainReductionDb.load();

@@ -88,6 +88,10 @@ public:
     void prepare (double newSampleRate, int channelCount);
     void updateFilters() noexcept;
     void process (float* const* channels, int numOutputChannels, int numSamples) noexcept;
+    // The host's bypass: the output is the input delayed by lookaheadSamples, through the same delay lines as
+    // process, while the detection carries on, so that either call can follow the other without a jump. Nothing is
+    // reduced: the meters show no reduction and the analysis feed carries the delayed input as both streams.
+    void processBypassed (float* const* channels, int numOutputChannels, int numSamples) noexcept;
 
     // The per-sample level arithmetic, written once for a single float and for simd::Float4.
 
@@ -163,7 +167,8 @@ public:
     float blockMaxGr = 0.0f;
 
 private:
-    void publishMeters() noexcept;
+    void run (float* const* channels, int numOutputChannels, int numSamples, bool bypassed) noexcept;
+    void publishMeters (float reductionDb) noexcept;
     void feedAnalysis (const float* before, const float* after, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (DeEsserEngine)

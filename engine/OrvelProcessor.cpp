@@ -6,20 +6,18 @@ OrvelProcessor::OrvelProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "ZUNAORVEL", createParameterLayout()),
-      presets (apvts, createFactoryPresets()),
+      apvts (*this, nullptr, "ZUNAORVEL", createParameterLayout()), presets (apvts, createFactoryPresets()),
       freqParam (apvts.getRawParameterValue (ParamIds::freq)),
       widthParam (apvts.getRawParameterValue (ParamIds::width)),
       amountParam (apvts.getRawParameterValue (ParamIds::amount)),
       rangeParam (apvts.getRawParameterValue (ParamIds::range)),
-      speedParam (apvts.getRawParameterValue (ParamIds::speed)),
-      mixParam (apvts.getRawParameterValue (ParamIds::mix)),
+      speedParam (apvts.getRawParameterValue (ParamIds::speed)), mixParam (apvts.getRawParameterValue (ParamIds::mix)),
       modeParam (apvts.getRawParameterValue (ParamIds::mode)),
       listenParam (apvts.getRawParameterValue (ParamIds::listen)),
       autoThrParam (apvts.getRawParameterValue (ParamIds::autoThr)),
       linkParam (apvts.getRawParameterValue (ParamIds::link))
 {
-    presets.excludedIds = { ParamIds::listen };
+    presets.excludedIds = {ParamIds::listen};
     engine.prepare (48000.0, 2);
     setLatencySamples (engine.lookaheadSamples);
 }
@@ -37,9 +35,8 @@ void OrvelProcessor::prepareToPlay (double sampleRate, int)
 
 void OrvelProcessor::releaseResources() {}
 
-void OrvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+template <typename Sample> int OrvelProcessor::beginBlock (juce::AudioBuffer<Sample>& buffer) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
 
     for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
@@ -47,19 +44,16 @@ void OrvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     const int n = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
     if (n < 1 || numSamples < 1)
-        return;
+        return 0;
 
     // A value that is not a number (one a host sent, in the moment before the parameter guard takes it back)
     // leaves the whole previous snapshot in place.
-    const float raw[] = { freqParam->load(),  widthParam->load(), amountParam->load(),   rangeParam->load(),
-                          speedParam->load(), mixParam->load(),   modeParam->load(),     listenParam->load(),
-                          autoThrParam->load(), linkParam->load() };
+    const float raw[] = {freqParam->load(),    widthParam->load(), amountParam->load(), rangeParam->load(),
+                         speedParam->load(),   mixParam->load(),   modeParam->load(),   listenParam->load(),
+                         autoThrParam->load(), linkParam->load()};
     for (const float value : raw)
         if (std::isnan (value))
-        {
-            engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
-            return;
-        }
+            return n;
 
     auto& p = engine.params;
     p.freq = raw[0];
@@ -72,8 +66,47 @@ void OrvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     p.listen = raw[7] > 0.5f;
     p.autoThreshold = raw[8] > 0.5f;
     p.link = raw[9] > 0.5f;
+    return n;
+}
 
-    engine.process (buffer.getArrayOfWritePointers(), n, numSamples);
+void OrvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (const int n = beginBlock (buffer); n > 0)
+        engine.process (buffer.getArrayOfWritePointers(), n, buffer.getNumSamples());
+}
+
+// The bypassed audio keeps the reported latency: it leaves through the engine's lookahead.
+void OrvelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (const int n = beginBlock (buffer); n > 0)
+        engine.processBypassed (buffer.getArrayOfWritePointers(), n, buffer.getNumSamples());
+}
+
+// Double precision is never negotiated (a shell calls this only when the processor supports it); should it be
+// called, the audio takes the same lookahead, at the engine's single precision.
+void OrvelProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = juce::jmin (beginBlock (buffer), engine.numChannels); // the engine leaves any others alone
+    constexpr int sliceLength = 256;
+    float slice[DeEsserEngine::maxChannels][sliceLength];
+    float* const channels[] = {slice[0], slice[1]};
+
+    for (int offset = 0; n > 0 && offset < buffer.getNumSamples(); offset += sliceLength)
+    {
+        const int length = juce::jmin (sliceLength, buffer.getNumSamples() - offset);
+        for (int ch = 0; ch < n; ++ch)
+            for (int i = 0; i < length; ++i)
+                slice[ch][i] = (float)buffer.getSample (ch, offset + i);
+
+        engine.processBypassed (channels, n, length);
+
+        for (int ch = 0; ch < n; ++ch)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (ch, offset + i, (double)slice[ch][i]);
+    }
 }
 
 double OrvelProcessor::getTailLengthSeconds() const
@@ -103,7 +136,7 @@ bool OrvelProcessor::hasEditor() const
 
 int OrvelProcessor::getNumPrograms()
 {
-    return (int) presets.factoryPresets.size();
+    return (int)presets.factoryPresets.size();
 }
 
 int OrvelProcessor::getCurrentProgram()
@@ -112,7 +145,7 @@ int OrvelProcessor::getCurrentProgram()
     // "Default" impossible to pick from the host's program list: report the factory preset that is current.
     const auto name = presets.currentName.get();
     for (int i = 0; i < getNumPrograms(); ++i)
-        if (presets.factoryPresets[(size_t) i].name == name)
+        if (presets.factoryPresets[(size_t)i].name == name)
             return i;
     return 0;
 }
@@ -125,7 +158,7 @@ void OrvelProcessor::setCurrentProgram (int index)
 const juce::String OrvelProcessor::getProgramName (int index)
 {
     if (index >= 0 && index < getNumPrograms())
-        return presets.factoryPresets[(size_t) index].name;
+        return presets.factoryPresets[(size_t)index].name;
     return {};
 }
 

@@ -19,6 +19,8 @@ public:
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -49,7 +51,11 @@ public:
     std::atomic<float>* const linkParam;
 
 private:
-    ParameterGuard parameterGuard { *this };
+    // Clears the channels without input and takes the parameter snapshot; returns how many channels the engine may
+    // write, 0 when there is nothing to process.
+    template <typename Sample> int beginBlock (juce::AudioBuffer<Sample>& buffer) noexcept;
+
+    ParameterGuard parameterGuard{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvelProcessor)
 };

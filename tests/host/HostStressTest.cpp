@@ -46,6 +46,7 @@ TEST_F (HostFixture, HostileHostStressAndRealtimeRules)
     const auto settings = settingsFromEnvironment();
     const auto report = stress::StressRun (*plugin, settings, vst3Codec()).run();
     const auto inBlock = realtime::insideProcessBlock();
+    const auto inBypassed = realtime::insideProcessBlockBypassed();
     const auto inCall = realtime::insideProcessCall();
     realtime::removeHooks();
 
@@ -66,15 +67,21 @@ TEST_F (HostFixture, HostileHostStressAndRealtimeRules)
     if (counting)
     {
         std::cout << "inside OrvelProcessor::processBlock: " << inBlock.calls << " calls, " << inBlock.allocations
-                  << " allocations, " << inBlock.locks << " locks; inside the wrapper's process: " << inCall.calls
-                  << " calls, " << inCall.allocations << " allocations, " << inCall.locks << " locks" << std::endl;
+                  << " allocations, " << inBlock.locks << " locks; inside processBlockBypassed: " << inBypassed.calls
+                  << " calls, " << inBypassed.allocations << " allocations, " << inBypassed.locks
+                  << " locks; inside the wrapper's process: " << inCall.calls << " calls, " << inCall.allocations
+                  << " allocations, " << inCall.locks << " locks" << std::endl;
         // The plug-in's own audio callback: nothing allocated, no lock taken, on any of its calls.
         EXPECT_GT (inBlock.calls, 1000);
         EXPECT_EQ (inBlock.allocations, 0);
         EXPECT_EQ (inBlock.locks, 0);
+        // The same under the host's bypass, which the run switches on now and then.
+        EXPECT_GT (inBypassed.calls, 0);
+        EXPECT_EQ (inBypassed.allocations, 0);
+        EXPECT_EQ (inBypassed.locks, 0);
         // Around it, the framework's VST3 wrapper (JUCE 7.0.5) allocates once per block, copying a channel mapping
         // with its vector, and takes the parameters' listener locks when it passes on a host's parameter change;
         // that code is the framework's, so those figures are shown, not judged.
-        EXPECT_GE (inCall.calls, inBlock.calls);
+        EXPECT_GE (inCall.calls, inBlock.calls + inBypassed.calls);
     }
 }

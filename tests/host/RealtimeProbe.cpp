@@ -30,9 +30,11 @@
 namespace
 {
 thread_local int processBlockDepth = 0;
+thread_local int bypassedBlockDepth = 0;
 thread_local int processCallDepth = 0;
 
 std::atomic<long> blockCalls{0}, blockAllocations{0}, blockLocks{0};
+std::atomic<long> bypassedCalls{0}, bypassedAllocations{0}, bypassedLocks{0};
 std::atomic<long> callCalls{0}, callAllocations{0}, callLocks{0};
 
 // With ZUNA_PROBE_TRACE set, the first few counted calls print where they came from.
@@ -56,6 +58,8 @@ inline void noteAllocation() noexcept
 {
     if (processBlockDepth > 0)
         ++blockAllocations;
+    if (bypassedBlockDepth > 0)
+        ++bypassedAllocations;
     if (processCallDepth > 0)
     {
         ++callAllocations;
@@ -67,6 +71,8 @@ inline void noteLock() noexcept
 {
     if (processBlockDepth > 0)
         ++blockLocks;
+    if (bypassedBlockDepth > 0)
+        ++bypassedLocks;
     if (processCallDepth > 0)
     {
         ++callLocks;
@@ -74,12 +80,13 @@ inline void noteLock() noexcept
     }
 }
 
-// The hooks. OrvelProcessor::processBlock (this, buffer, midi) and IAudioProcessor::process (this, data) are
-// called through the Itanium ABI as plain functions of these arguments.
+// The hooks. OrvelProcessor::processBlock and processBlockBypassed (this, buffer, midi) and
+// IAudioProcessor::process (this, data) are called through the Itanium ABI as plain functions of these arguments.
 using ProcessBlockFn = void (*) (void*, void*, void*);
 using ProcessFn = std::int32_t (*) (void*, void*);
 
 ProcessBlockFn originalProcessBlock = nullptr;
+ProcessBlockFn originalProcessBlockBypassed = nullptr;
 ProcessFn originalProcess[2] = {nullptr, nullptr};
 
 void hookedProcessBlock (void* self, void* buffer, void* midi)
@@ -88,6 +95,14 @@ void hookedProcessBlock (void* self, void* buffer, void* midi)
     ++processBlockDepth;
     originalProcessBlock (self, buffer, midi);
     --processBlockDepth;
+}
+
+void hookedProcessBlockBypassed (void* self, void* buffer, void* midi)
+{
+    ++bypassedCalls;
+    ++bypassedBlockDepth;
+    originalProcessBlockBypassed (self, buffer, midi);
+    --bypassedBlockDepth;
 }
 
 template <int index> std::int32_t hookedProcess (void* self, void* data)
@@ -229,6 +244,8 @@ int patchTable (const Symbol& table, const std::map<std::uintptr_t, void*>& hook
 }
 
 const char* const processBlockName = "_ZN14OrvelProcessor12processBlockERN4juce11AudioBufferIfEERNS0_10MidiBufferE";
+const char* const processBlockBypassedName =
+    "_ZN14OrvelProcessor20processBlockBypassedERN4juce11AudioBufferIfEERNS0_10MidiBufferE";
 const char* const processorTableName = "_ZTV14OrvelProcessor";
 const char* const processNamePart = "JuceVST3Component7processERN9Steinberg3Vst11ProcessDataE";
 const char* const componentTableName = "_ZTVN4juce17JuceVST3ComponentE";
@@ -262,15 +279,23 @@ juce::String installHooks (const juce::String& moduleFileName)
 
     const auto symbols = readSymbols (module, {"OrvelProcessor", processNamePart, componentTableName});
     const auto processBlock = symbols.find (processBlockName);
+    const auto processBlockBypassed = symbols.find (processBlockBypassedName);
     const auto processorTable = symbols.find (processorTableName);
     const auto componentTable = symbols.find (componentTableName);
-    if (processBlock == symbols.end() || processorTable == symbols.end() || componentTable == symbols.end())
+    if (processBlock == symbols.end() || processBlockBypassed == symbols.end() || processorTable == symbols.end() ||
+        componentTable == symbols.end())
         return "symbols not found in " + juce::String (module.path) + " (stripped?)";
 
     originalProcessBlock = reinterpret_cast<ProcessBlockFn> (processBlock->second.address);
+    originalProcessBlockBypassed = reinterpret_cast<ProcessBlockFn> (processBlockBypassed->second.address);
     if (patchTable (processorTable->second,
-                    {{processBlock->second.address, reinterpret_cast<void*> (&hookedProcessBlock)}}) == 0)
-        return "OrvelProcessor::processBlock not found in its virtual table";
+                    {{processBlock->second.address, reinterpret_cast<void*> (&hookedProcessBlock)}}) == 0 ||
+        patchTable (processorTable->second, {{processBlockBypassed->second.address,
+                                              reinterpret_cast<void*> (&hookedProcessBlockBypassed)}}) == 0)
+    {
+        removeHooks();
+        return "OrvelProcessor::processBlock or processBlockBypassed not found in its virtual table";
+    }
 
     std::map<std::uintptr_t, void*> processHooks;
     void* const hooks[] = {reinterpret_cast<void*> (&hookedProcess<0>), reinterpret_cast<void*> (&hookedProcess<1>)};
@@ -298,12 +323,18 @@ void removeHooks()
 void reset()
 {
     blockCalls = blockAllocations = blockLocks = 0;
+    bypassedCalls = bypassedAllocations = bypassedLocks = 0;
     callCalls = callAllocations = callLocks = 0;
 }
 
 Counts insideProcessBlock()
 {
     return {blockCalls.load(), blockAllocations.load(), blockLocks.load()};
+}
+
+Counts insideProcessBlockBypassed()
+{
+    return {bypassedCalls.load(), bypassedAllocations.load(), bypassedLocks.load()};
 }
 
 Counts insideProcessCall()

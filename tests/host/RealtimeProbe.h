@@ -18,13 +18,15 @@ struct Counts
 // False in a sanitizer build, where the sanitizer owns the allocator and nothing is counted.
 bool available();
 
-// Hooks, in the loaded module whose file name is `moduleFileName`, OrvelProcessor::processBlock (the plug-in's own
-// audio callback) and the VST3 wrapper's process (all the module does for one block, the framework's wrapper
+// Hooks, in the loaded module whose file name is `moduleFileName`, OrvelProcessor::processBlock and
+// processBlockBypassed (the plug-in's own audio callbacks, processing and under the host's bypass) and the VST3
+// wrapper's process (all the module does for one block, the framework's wrapper
 // included). Returns an error text, or an empty one when both are hooked.
 juce::String installHooks (const juce::String& moduleFileName);
 void removeHooks();
 
 void reset();
 Counts insideProcessBlock();
+Counts insideProcessBlockBypassed();
 Counts insideProcessCall();
 } // namespace realtime
