@@ -185,7 +185,15 @@ TEST_F (MenuLookTest, SaveDialogKeepsItsLookAfterTheEditorHasGone)
     const auto dialog = openSaveDialog (shown->content());
     ASSERT_NE (dialog, nullptr);
     deliverPending();
-    const auto before = snapshot (*dialog);
+    // The field's caret blinks on a timer of its own, which the loop runs as long as the loop takes: hidden in each
+    // snapshot, so that both show the dialog alike however far apart they are taken.
+    const auto stillSnapshot = [&]
+    {
+        if (auto* caret = findCaret (*dialog))
+            caret->setVisible (false);
+        return snapshot (*dialog);
+    };
+    const auto before = stillSnapshot();
     EXPECT_TRUE (near (before.getPixelAt (6, before.getHeight() / 2), juce::Colours::white));
 
     HostRecorder host (processor);
@@ -193,7 +201,7 @@ TEST_F (MenuLookTest, SaveDialogKeepsItsLookAfterTheEditorHasGone)
     deliverPending();
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->isShowing());
-    EXPECT_TRUE (sameImage (snapshot (*dialog), before));
+    EXPECT_TRUE (sameImage (stillSnapshot(), before));
 
     ASSERT_NE (dialog->getPeer(), nullptr);
     dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));

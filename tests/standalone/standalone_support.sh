@@ -4,25 +4,8 @@
 # one that only a fault reaches, and reaching it fails the test.
 
 fault_bound_s=120
-screen_width=1920
-screen_height=1200
-
-# start_display <work folder>: starts Xvfb on a free display number and exports DISPLAY once the server takes
-# connections. The caller's cleanup ends the server ($xvfb_pid).
-start_display() {
-    local work="$1" end=$((SECONDS + fault_bound_s))
-    Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    until [ -s "$work/display" ]; do
-        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
-            echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1
-        fi
-        sleep 0.1
-    done
-    DISPLAY=":$(head -n1 "$work/display")"
-    export DISPLAY
-}
+here_support="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
+. "$here_support/display.sh"
 
 # begin_session <name>: a work folder ($work, /tmp/zuna-<name>-XXXXXX) and a display of its own, both taken down
 # when the script exits, with the program in $app_pid if one is still running and the window manager in $wm_pid if
