@@ -25,8 +25,10 @@ enum class Choice
     click
 };
 
-// Every window the window manager makes the active one, in turn, for as long as this lives: `xprop -spy` on the
-// root window's _NET_ACTIVE_WINDOW, written to a file. Without a window manager there is no such property.
+// The root window's _NET_ACTIVE_WINDOW for as long as this lives: `xprop -spy`, written to a file, a line when it
+// starts and one for each change the window manager makes after that. Each line holds the value when xprop got to
+// it, so a change away and straight back can show as the same window twice. Without a window manager there is no
+// such property.
 class ActiveWindowSpy
 {
 public:
@@ -41,7 +43,13 @@ public:
         log.deleteFile();
     }
 
-    // The windows made active, as numbers; 0 for none.
+    // Whether xprop has written the value it started from: changes after this are seen.
+    bool watching() const
+    {
+        return !seen().empty();
+    }
+
+    // The values written, as numbers; 0 for none.
     std::vector<juce::int64> seen() const
     {
         std::vector<juce::int64> ids;
@@ -268,18 +276,21 @@ TEST_P (HostSaveDialog, NameTypedBeforeAndAfterAClickOnTheEditorKeepsBothParts)
     const bool managed = desktopName() != "bare";
     std::optional<ActiveWindowSpy> spy;
     if (managed)
+    {
         spy.emplace();
+        ASSERT_TRUE (waitUntil ([&] { return spy->watching(); })) << "xprop -spy wrote nothing";
+    }
     const auto display = editor->getScreenPosition() + juce::Point<int> (31 + 698 / 2, 119 + 318 / 2);
     ASSERT_FALSE (dialog->window.area.contains (display));
     clickAt (display);
     if (managed)
     {
         const auto dialogId = dialog->window.id.getHexValue64();
+        // The window manager has changed the active window since the click, and the dialog is the active one now.
         const auto backOnTheDialog = [&]
         {
             const auto ids = spy->seen();
-            const auto away = std::find_if (ids.begin(), ids.end(), [&] (auto id) { return id != dialogId; });
-            return away != ids.end() && ids.back() == dialogId;
+            return ids.size() > 1 && ids.back() == dialogId;
         };
         ASSERT_TRUE (waitUntil (backOnTheDialog)) << "the window manager did not make the dialog active again";
     }

@@ -138,15 +138,17 @@ save_case() {
     wait_for_editor "$png"
 }
 
-# wait_for_active_again <spy log> <dialog id>: waits until the window manager, whose choices of the active window
-# the log holds (xprop -spy _NET_ACTIVE_WINDOW), has made another window active and after that the dialog again.
+# wait_for_active_again <spy log> <dialog id>: waits until the window manager has changed the active window since the
+# spy started and the dialog is the active one. The log (xprop -spy _NET_ACTIVE_WINDOW) has a line for the start and
+# one for each change, each holding the value when xprop got to it: a change away and straight back can show as the
+# dialog twice.
 wait_for_active_again() {
     local want end=$((SECONDS + fault_bound_s)) ids
     want=$(printf '%d' "$2")
     while :; do
         program_gone "$app_pid" "$log" && return 1
         ids="$(sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p' "$1" | while read -r id; do printf '%d\n' "$id"; done)"
-        if grep -qvx "$want" <<<"$ids" && [ "$(tail -n1 <<<"$ids")" = "$want" ]; then
+        if [ "$(grep -c . <<<"$ids")" -gt 1 ] && [ "$(tail -n1 <<<"$ids")" = "$want" ]; then
             return 0
         fi
         if [ "$SECONDS" -ge "$end" ]; then
