@@ -1,7 +1,9 @@
 # shellcheck shell=bash
 # Sourced by display tests: a virtual X display of the test's own. Xvfb takes a display number that no other server
 # holds and says which once it takes connections (-displayfd), so tests started at the same moment never race for
-# one number.
+# one number. By default an X server resets when its last client leaves, and a client connecting meanwhile is turned
+# away: a test's first client (a window manager, the program) may connect just as a look at the display (xprop,
+# xwininfo) leaves, so the server never resets (-noreset).
 
 screen_width=1920
 screen_height=1200
@@ -11,7 +13,7 @@ screen_height=1200
 # the server ($xvfb_pid).
 start_display() {
     local work="$1" end=$((SECONDS + 120))
-    Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     until [ -s "$work/display" ]; do
