@@ -130,7 +130,9 @@ protected:
         return juce::String ("save-") + caseName (GetParam()) + "-" + what;
     }
 
-    // The host's window with its field, beside the editor, once it is viewable where the host put it.
+    // The host's window with its field, beside the editor, once it is viewable at its size. A window manager may
+    // place it elsewhere than asked, and the framework may take a wrong place for it: where it is, the X server
+    // tells (trackNameArea).
     testing::AssertionResult showTrackName (juce::Component& editor)
     {
         trackName = std::make_unique<TrackNameWindow>();
@@ -138,14 +140,22 @@ protected:
         trackName->addToDesktop (0);
         trackName->setVisible (true);
         const auto id = xIdOf (*trackName);
-        const auto placed = [&]
+        const auto shown = [&]
         {
             const auto window = windowWithId (id);
-            return window && window->area == trackName->getScreenBounds() && isViewable (id);
+            return window && window->area.getWidth() == trackName->getWidth() &&
+                   window->area.getHeight() == trackName->getHeight() && isViewable (id);
         };
-        if (waitUntil (placed))
+        if (waitUntil (shown))
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the host's field window is not shown";
+    }
+
+    // The host's window on the screen, as the X server has it.
+    juce::Rectangle<int> trackNameArea() const
+    {
+        const auto window = windowWithId (xIdOf (*trackName));
+        return window ? window->area : juce::Rectangle<int>();
     }
 
     // Clicks into the host's field and, once the field has the keyboard focus and its window the X input focus,
@@ -154,7 +164,7 @@ protected:
     {
         auto& field = trackName->field;
         const auto id = xIdOf (*trackName);
-        clickAt (field.getScreenBounds().getCentre());
+        clickAt (trackNameArea().getPosition() + field.getBounds().getCentre());
         if (!waitUntil ([&] { return field.hasKeyboardFocus (false) && inputFocus() == id; }))
         {
             ADD_FAILURE() << "the host's field " << (field.hasKeyboardFocus (false) ? "has" : "has not")
