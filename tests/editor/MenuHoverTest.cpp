@@ -4,6 +4,7 @@
 // display of its own (ctest editor_hover), where no other test's menu lies under it.
 #include "EditorTestSupport.h"
 #include "kit/Theme.h"
+#include "support/QueuedXEvents.h"
 
 using namespace editortest;
 
@@ -41,8 +42,10 @@ void PrintTo (const HoverCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The component the framework has the pointer over, once it has handled every X event read for it.
 juce::Component* underThePointer()
 {
+    testsupport::handleQueuedXEvents();
     return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
 }
 
