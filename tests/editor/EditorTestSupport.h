@@ -8,6 +8,7 @@
 #include "kit/Theme.h"
 #include "support/MenuWindows.h"
 #include "support/MessageLoop.h"
+#include "support/SameImage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,16 +31,7 @@ inline juce::Image render (juce::Component& component, juce::Colour background =
     return image;
 }
 
-inline bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
+using testsupport::sameImage;
 
 // Largest difference of the red, green and blue channels.
 inline int rgbDistance (juce::Colour a, juce::Colour b)

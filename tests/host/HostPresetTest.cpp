@@ -2,6 +2,7 @@
 // open editor's preset box following both.
 #include "HostFixture.h"
 #include "HostScreenFixture.h"
+#include "support/SameImage.h"
 
 #include <map>
 
@@ -244,13 +245,7 @@ protected:
 
     static bool same (const juce::Image& a, const juce::Image& b)
     {
-        if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
+        return a.isValid() && testsupport::sameImage (a, b);
     }
 
     // Opens the editor and waits until its box is painted; the box as shown then.

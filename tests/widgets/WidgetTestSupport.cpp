@@ -192,19 +192,6 @@ juce::Image renderOwnPaint (juce::Component& component, juce::Colour background)
     return image;
 }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 juce::Range<int> inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
 {
     int first = -1, last = -1;

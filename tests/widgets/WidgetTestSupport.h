@@ -5,6 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/SameImage.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -141,7 +143,7 @@ juce::Image render (juce::Component& component, juce::Colour background);
 // Renders only the component's own paint routine, without its children.
 juce::Image renderOwnPaint (juce::Component& component, juce::Colour background);
 
-bool sameImage (const juce::Image& a, const juce::Image& b);
+using testsupport::sameImage;
 // Rows (or columns) in which some pixel of the area differs from the background colour.
 juce::Range<int> inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
 juce::Range<int> inkColumns (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
