@@ -210,6 +210,37 @@ protected:
         EXPECT_TRUE (waitUntilGone (menu->window.id)) << "the preset menu stays open";
     }
 
+    // Waits until the dialog holds the X input focus, where typed keys go.
+    testing::AssertionResult holdsTheInputFocus (const Shown& dialog)
+    {
+        if (waitUntil ([&] { return inputFocus() == dialog.window.id; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the X input focus is on " << inputFocus() << ", not the save dialog "
+                                           << dialog.window.id;
+    }
+
+    // Chooses the save item as the case says; the dialog once it is painted and holds the X input focus, else
+    // nothing (the failure added).
+    std::optional<Shown> openSaveDialog (juce::Component& editor)
+    {
+        chooseSaveItem (editor);
+        if (HasFatalFailure())
+            return std::nullopt;
+        auto dialog = waitForPainted ("Save preset", shot ("dialog"), dialogLooks);
+        if (!dialog)
+        {
+            ADD_FAILURE() << "the save dialog is not painted";
+            return std::nullopt;
+        }
+        const auto focused = holdsTheInputFocus (*dialog);
+        if (!focused)
+        {
+            ADD_FAILURE() << focused.message();
+            return std::nullopt;
+        }
+        return dialog;
+    }
+
     // Waits until the plug-in has painted what the keys just typed did: the dialog changed, its field's selection
     // gone; the screen is kept for a person to look at. The plug-in runs on the host's message thread, which was
     // waiting for xdotool while the keys came, so it takes them all in at once: what it paints first shows them all.
@@ -244,14 +275,8 @@ TEST_P (HostSaveDialog, NameTypedAtOnceNamesThePresetAndNoKeyReachesTheHost)
     ASSERT_TRUE (showTrackName (*editor));
     ASSERT_EQ (typeIntoTrackName ("vox"), "vox");
 
-    chooseSaveItem (*editor);
-    if (HasFatalFailure())
-        return;
-
-    const auto dialog = waitForPainted ("Save preset", shot ("dialog"), dialogLooks);
+    const auto dialog = openSaveDialog (*editor);
     ASSERT_TRUE (dialog);
-    ASSERT_TRUE (waitUntil ([&] { return inputFocus() == dialog->window.id; }))
-        << "the X input focus is on " << inputFocus() << ", not the save dialog " << dialog->window.id;
     xdotool ({"type", name});
     EXPECT_TRUE (showsTyped (*dialog)) << "the dialog does not show what was typed (" << shot ("dialog-typed")
                                        << ".png)";
@@ -270,13 +295,8 @@ TEST_P (HostSaveDialog, NameTypedBeforeAndAfterAClickOnTheEditorKeepsBothParts)
 {
     auto editor = openEditor();
     ASSERT_NE (editor, nullptr);
-    chooseSaveItem (*editor);
-    if (HasFatalFailure())
-        return;
-    const auto dialog = waitForPainted ("Save preset", shot ("dialog"), dialogLooks);
+    const auto dialog = openSaveDialog (*editor);
     ASSERT_TRUE (dialog);
-    ASSERT_TRUE (waitUntil ([&] { return inputFocus() == dialog->window.id; }))
-        << "the X input focus is on " << inputFocus() << ", not the save dialog " << dialog->window.id;
     xdotool ({"type", "Hello"});
     ASSERT_TRUE (showsTyped (*dialog)) << "the dialog does not show what was typed";
 
@@ -304,8 +324,7 @@ TEST_P (HostSaveDialog, NameTypedBeforeAndAfterAClickOnTheEditorKeepsBothParts)
         };
         ASSERT_TRUE (waitUntil (backOnTheDialog)) << "the window manager did not make the dialog active again";
     }
-    ASSERT_TRUE (waitUntil ([&] { return inputFocus() == dialog->window.id; }))
-        << "the X input focus is on " << inputFocus() << ", not the save dialog " << dialog->window.id;
+    ASSERT_TRUE (holdsTheInputFocus (*dialog));
     xdotool ({"type", " World"});
     EXPECT_TRUE (showsTyped (*dialog)) << "the dialog does not show what was typed";
     xdotool ({"key", "Return"});

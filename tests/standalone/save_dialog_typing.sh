@@ -105,6 +105,16 @@ wait_for_editor() {
         || { echo "  the editor did not paint over the menu's place"; return 1; }
 }
 
+# save_with_return <files before>: presses Return in the dialog and waits until it has gone and a preset is saved;
+# sets after to the listing then and added to the names of the files new since <files before>.
+save_with_return() {
+    xdotool key Return
+    wait_for_gone "$app_pid" "$log" "Save preset" || return 1
+    wait_for_saved "$1" || return 1
+    after="$(preset_files)"
+    added="$(comm -13 <(cut -d' ' -f2- <<<"$1" | sort) <(cut -d' ' -f2- <<<"$after" | sort))"
+}
+
 # save_case <keys | click> <name>: chooses "Save preset..." that way, types the name as soon as the dialog holds the
 # input focus and presses Return: the dialog goes, and the one new file saved bears the name. Fails (returns 1) only
 # when it cannot get as far as its checks; counts a failed check in $failures.
@@ -115,12 +125,7 @@ save_case() {
     choose_save "$way" "$png" || return 1
     wait_for_focus "$app_pid" "$log" "$dialog_id" || return 1
     xdotool type "$name"
-    xdotool key Return
-    wait_for_gone "$app_pid" "$log" "Save preset" || return 1
-    wait_for_saved "$before" || return 1
-
-    after="$(preset_files)"
-    added="$(comm -13 <(cut -d' ' -f2- <<<"$before" | sort) <(cut -d' ' -f2- <<<"$after" | sort))"
+    save_with_return "$before" || return 1
     if [ "$added" = "$name.zunap" ]; then
         if grep -q '<ZUNAPRESET' "$presets/$added"; then
             echo "ok   $mode $theme $way: typed \"$name\", saved $added"
@@ -189,12 +194,7 @@ refocus_case() {
     fi
     wait_for_focus "$app_pid" "$log" "$dialog_id" || return 1
     xdotool type "$second"
-    xdotool key Return
-    wait_for_gone "$app_pid" "$log" "Save preset" || return 1
-    wait_for_saved "$before" || return 1
-
-    after="$(preset_files)"
-    added="$(comm -13 <(cut -d' ' -f2- <<<"$before" | sort) <(cut -d' ' -f2- <<<"$after" | sort))"
+    save_with_return "$before" || return 1
     if [ "$added" = "$first$second.zunap" ]; then
         echo "ok   $mode $theme: typed \"$first\", clicked the editor, typed \"$second\", saved $added"
     else
